@@ -1,0 +1,42 @@
+/* A tiny-model .EXE without relocations. The 32-byte header sits just below offset 100h, and
+   CS = SS = FFF0h relative to the load segment (the process header + 10h) put CS = SS = DS =
+   ES on the process header, so the image runs exactly like a .COM; the header's allocation
+   fields give the program only the memory its data and stack need. */
+OUTPUT_FORMAT("elf32-i386")
+OUTPUT_ARCH(i386)
+ENTRY(_start)
+
+SECTIONS
+{
+    . = 0xe0;
+    .header : {
+        SHORT(0x5a4d)                                   /* "MZ" */
+        SHORT((image_end - 0xe0) % 512)                 /* bytes in the last page */
+        SHORT((image_end - 0xe0 + 511) / 512)           /* pages of 512 bytes */
+        SHORT(0)                                        /* relocations */
+        SHORT(2)                                        /* header paragraphs */
+        SHORT(extra_paragraphs)                         /* minimum allocation */
+        SHORT(extra_paragraphs)                         /* maximum allocation */
+        SHORT(0xfff0)                                   /* SS */
+        SHORT(stack_top)                                /* SP */
+        SHORT(0)                                        /* checksum */
+        SHORT(0x100)                                    /* IP */
+        SHORT(0xfff0)                                   /* CS */
+        SHORT(0x1c)                                     /* relocation table */
+        SHORT(0)                                        /* overlay */
+        LONG(0)
+    }
+    .text 0x100 : { KEEP(*(.start)) *(.text .text.*) }
+    .rodata : { *(.rodata .rodata.*) }
+    .data : { *(.data .data.*) }
+    image_end = .;
+    .bss (NOLOAD) : { bss_start = .; *(.bss .bss.*) *(COMMON) bss_end = .; }
+    /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) }
+}
+
+stack_floor = bss_end;
+stack_top = (bss_end + stack_bytes + 15) & ~15;
+/* The image is loaded in whole paragraphs from the load segment on. */
+extra_paragraphs = (stack_top - ((image_end + 15) & ~15)) / 16;
+ASSERT(image_end - 0xe0 <= size_limit, "program exceeds its size limit")
+ASSERT(stack_top <= 0xfffe, "data and stack do not fit in one segment")

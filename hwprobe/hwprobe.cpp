@@ -1,0 +1,45 @@
+// The main routine of the hardware probe: six codes in a fixed order, then the selector.
+#include "hwprobe/hwprobe.h"
+
+#include "hwprobe/probe_codes.h"
+#include "hwprobe/probes.h"
+#include "hwprobe/report.h"
+#include "platform/environment.h"
+#include "platform/services.h"
+#include "platform/video.h"
+
+namespace hwprobe {
+
+char selector_of(const platform::Arguments& arguments) {
+    if (arguments.count <= 1) return '?';
+    const char c = arguments.values[1][0];
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+int16_t run(const platform::Arguments& arguments) {
+    const platform::VideoConfig video = platform::query_video_config();
+    const char selector = selector_of(arguments);
+
+    ProbeCodes codes;
+    codes.adapter_code = adapter_code_for(video.adapter_flags);
+    const platform::FarAddress comspec = platform::find_environment_variable("COMSPEC");
+    codes.comspec_code = comspec.is_null() ? kUndetermined : comspec_code_for(platform::read_byte(comspec));
+    codes.display_code = display_code_for(video.monitor_flags);
+    codes.mouse_code = mouse_code_for(mouse_reset_status());
+    codes.system_memory_kb = int16_t(bios_memory_kb());
+    codes.system_memory_code = system_memory_code_for(codes.system_memory_kb);
+    codes.video_memory_code = video_memory_code_for(video.video_memory_kb);
+
+    switch (selector) {
+    case '?': print_help_and_report(codes); return codes.adapter_code;
+    case 'A': return codes.adapter_code;
+    case 'C': return codes.comspec_code;
+    case 'D': return codes.display_code;
+    case 'M': return codes.mouse_code;
+    case 'S': return codes.system_memory_code;
+    case 'V': return codes.video_memory_code;
+    default: return kUndetermined;
+    }
+}
+
+} // namespace hwprobe

@@ -1,0 +1,5 @@
+// HWPROBE.COM: the hardware probe as a DOS program.
+#include "hwprobe/hwprobe.h"
+#include "platform/program.h"
+
+int16_t program_main(const platform::Arguments& arguments) { return hwprobe::run(arguments); }

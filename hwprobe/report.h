@@ -1,0 +1,10 @@
+// The help screen and the report of the six probe codes.
+#pragma once
+
+#include "hwprobe/probe_codes.h"
+
+namespace hwprobe {
+
+void print_help_and_report(const ProbeCodes& codes);
+
+} // namespace hwprobe
