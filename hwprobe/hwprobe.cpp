@@ -10,15 +10,16 @@
 
 namespace hwprobe {
 
-char selector_of(const platform::Arguments& arguments) {
-    if (arguments.count <= 1) return '?';
-    const char c = arguments.values[1][0];
+char selector_of(platform::CommandLine& command_line) {
+    char word[platform::CommandLine::kWordCapacity];
+    if (!command_line.next_word(word)) return '?';
+    const char c = word[0];
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
-int16_t run(const platform::Arguments& arguments) {
+int16_t run(platform::CommandLine& command_line) {
     const platform::VideoConfig video = platform::query_video_config();
-    const char selector = selector_of(arguments);
+    const char selector = selector_of(command_line);
 
     ProbeCodes codes;
     codes.adapter_code = adapter_code_for(video.adapter_flags);

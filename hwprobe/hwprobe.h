@@ -1,15 +1,15 @@
 // The main routine of the hardware probe.
 #pragma once
 
-#include "platform/arguments.h"
+#include "platform/command_line.h"
 
 namespace hwprobe {
 
 // The selector of a command line: '?' without arguments, else the first character of the first
-// argument with a-z upper-cased.
-char selector_of(const platform::Arguments& arguments);
+// argument with a-z upper-cased; the rest of the line is not read.
+char selector_of(platform::CommandLine& command_line);
 
 // Probes the machine and returns the code the selector asks for.
-int16_t run(const platform::Arguments& arguments);
+int16_t run(platform::CommandLine& command_line);
 
 } // namespace hwprobe

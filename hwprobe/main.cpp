@@ -1,5 +1,9 @@
 // HWPROBE.COM: the hardware probe as a DOS program.
 #include "hwprobe/hwprobe.h"
 #include "platform/program.h"
+#include "platform/services.h"
 
-int16_t program_main(const platform::Arguments& arguments) { return hwprobe::run(arguments); }
+int16_t program_main() {
+    platform::CommandLine command_line{platform::own_process_header()};
+    return hwprobe::run(command_line);
+}

@@ -7,12 +7,18 @@
 namespace hwprobe {
 
 namespace {
+
 constexpr uint8_t kMouseInterrupt = 0x33;
 constexpr uint8_t kMemorySizeInterrupt = 0x12;
 
-uint16_t returned_ax(const platform::InterruptRegisters& regs) {
-    return uint16_t(regs.ah << 8 | regs.al);
+// Issues `number` with every slot 0, through one record as in and out, and gives back AX.
+uint16_t returned_ax(uint8_t number) {
+    using Regs = platform::InterruptRegisters;
+    Regs regs{};
+    platform::call_interrupt(number, regs, regs);
+    return uint16_t(regs[Regs::kAh] << 8 | regs[Regs::kAl]);
 }
+
 } // namespace
 
 uint16_t mouse_reset_status() {
@@ -20,15 +26,9 @@ uint16_t mouse_reset_status() {
     // INT through it runs whatever lies at address 0: such a machine has no driver to reset.
     const platform::FarAddress vector{0, kMouseInterrupt * 4};
     if (platform::read_word(vector) == 0 && platform::read_word(vector.advanced(2)) == 0) return 0;
-    platform::InterruptRegisters regs{};
-    platform::call_interrupt(kMouseInterrupt, regs, regs);
-    return returned_ax(regs);
+    return returned_ax(kMouseInterrupt);
 }
 
-uint16_t bios_memory_kb() {
-    platform::InterruptRegisters regs{};
-    platform::call_interrupt(kMemorySizeInterrupt, regs, regs);
-    return returned_ax(regs);
-}
+uint16_t bios_memory_kb() { return returned_ax(kMemorySizeInterrupt); }
 
 } // namespace hwprobe

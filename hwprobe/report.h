@@ -5,6 +5,10 @@
 
 namespace hwprobe {
 
+// The notice at the end of the banner line.
+constexpr char kAuthorshipNotice[] = "(C) 2026 Batch Tools Team";
+
+// Writes the help screen and the report of `codes` to standard output.
 void print_help_and_report(const ProbeCodes& codes);
 
 } // namespace hwprobe

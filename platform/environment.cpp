@@ -8,17 +8,20 @@ namespace platform {
 FarAddress find_environment_variable(const char* name) {
     const uint16_t segment = read_word(own_process_header().at(ProgramSegmentPrefix::kEnvironmentSegment));
     if (segment == 0) return {};
-    uint16_t offset = 0;
-    while (offset < kEnvironmentLimit && read_byte({segment, offset}) != 0) {
+    // Past the limit the block reads as NULs, which ends every walk below.
+    auto byte_at = [segment](uint16_t offset) -> char {
+        return offset < kEnvironmentLimit ? char(read_byte({segment, offset})) : '\0';
+    };
+    for (uint16_t offset = 0;;) {
         uint16_t i = 0;
-        while (name[i] != '\0' && read_byte({segment, uint16_t(offset + i)}) == uint8_t(name[i])) ++i;
-        if (name[i] == '\0' && read_byte({segment, uint16_t(offset + i)}) == '=') {
-            return {segment, uint16_t(offset + i + 1)};
+        char c;
+        while ((c = byte_at(uint16_t(offset + i))) != '\0' && c == name[i]) ++i;
+        if (name[i] == '\0' && c == '=') return {segment, uint16_t(offset + i + 1)};
+        if (c == '\0' && i == 0) return {}; // the empty string that closes the block
+        offset = uint16_t(offset + i);
+        while (byte_at(offset++) != '\0') {
         }
-        while (offset < kEnvironmentLimit && read_byte({segment, offset}) != 0) ++offset;
-        ++offset;
     }
-    return {};
 }
 
 } // namespace platform

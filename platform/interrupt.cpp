@@ -6,7 +6,9 @@
 namespace platform {
 
 namespace {
-uint16_t pair(uint16_t high, uint16_t low) { return uint16_t((high & 0xff) << 8 | (low & 0xff)); }
+// DS, ES, SI and DI take one slot each; AX to DX take two, high half first.
+constexpr uint8_t kSegmentAndIndexWords = 4;
+constexpr uint8_t kGeneralWords = 4;
 } // namespace
 
 int16_t call_interrupt(int16_t number, const InterruptRegisters& in, InterruptRegisters& out) {
@@ -15,25 +17,25 @@ int16_t call_interrupt(int16_t number, const InterruptRegisters& in, InterruptRe
         return 0;
     }
     // Every slot of `in` is read before `out` is written: they may be one record.
-    CpuRegisters regs{pair(in.ah, in.al), pair(in.bh, in.bl), pair(in.ch, in.cl),
-                      pair(in.dh, in.dl), in.si,           in.di,
-                      in.ds,              in.es};
+    CpuRegisters regs;
+    for (uint8_t i = 0; i < kSegmentAndIndexWords; ++i) regs.words[i] = in.slots[i];
+    for (uint8_t i = 0; i < kGeneralWords; ++i) {
+        const uint16_t* halves = &in.slots[InterruptRegisters::kAh + 2 * i];
+        uint8_t* bytes = reinterpret_cast<uint8_t*>(&regs.words[CpuRegisters::kAx + i]);
+        bytes[0] = uint8_t(halves[1]); // low half first in memory
+        bytes[1] = uint8_t(halves[0]);
+    }
     const bool carry = software_interrupt(uint8_t(number), regs);
-    out = InterruptRegisters{};
-    out.ds = regs.ds;
-    out.es = regs.es;
-    out.si = regs.si;
-    out.di = regs.di;
-    out.ah = regs.ax >> 8;
-    out.al = regs.ax & 0xff;
-    out.bh = regs.bx >> 8;
-    out.bl = regs.bx & 0xff;
-    out.ch = regs.cx >> 8;
-    out.cl = regs.cx & 0xff;
-    out.dh = regs.dx >> 8;
-    out.dl = regs.dx & 0xff;
+    for (uint8_t i = 0; i < kSegmentAndIndexWords; ++i) out.slots[i] = regs.words[i];
+    for (uint8_t i = 0; i < kGeneralWords; ++i) {
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&regs.words[CpuRegisters::kAx + i]);
+        uint16_t* halves = &out.slots[InterruptRegisters::kAh + 2 * i];
+        halves[0] = bytes[1];
+        halves[1] = bytes[0];
+    }
     if (!carry) return 0;
-    return regs.ax == 0 ? 99 : int16_t(regs.ax);
+    const uint16_t ax = regs[CpuRegisters::kAx];
+    return ax == 0 ? 99 : int16_t(ax);
 }
 
 } // namespace platform

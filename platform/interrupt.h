@@ -7,8 +7,11 @@ namespace platform {
 
 // Twelve word slots; each byte register has a slot of its own, its value in the low 8 bits.
 struct InterruptRegisters {
-    uint16_t ds, es, si, di;
-    uint16_t ah, al, bh, bl, ch, cl, dh, dl;
+    enum Slot : uint8_t { kDs, kEs, kSi, kDi, kAh, kAl, kBh, kBl, kCh, kCl, kDh, kDl, kSlotCount };
+    uint16_t slots[kSlotCount];
+
+    uint16_t& operator[](Slot slot) { return slots[slot]; }
+    uint16_t operator[](Slot slot) const { return slots[slot]; }
 };
 
 // Issues interrupt `number` (its low 8 bits; 0 issues none) with the registers of `in` and

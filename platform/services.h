@@ -5,9 +5,13 @@
 
 namespace platform {
 
-// Registers handed to and returned by a software interrupt.
+// Registers handed to and returned by a software interrupt. The words are kept in the slot order
+// of InterruptRegisters so that the two records convert in a loop.
 struct CpuRegisters {
-    uint16_t ax, bx, cx, dx, si, di, ds, es;
+    enum Word : uint8_t { kDs, kEs, kSi, kDi, kAx, kBx, kCx, kDx, kWordCount };
+    uint16_t words[kWordCount];
+
+    uint16_t& operator[](Word word) { return words[word]; }
 };
 
 // Issues software interrupt `number` with `regs` loaded; a DS or ES of 0 leaves that segment

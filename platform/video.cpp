@@ -7,20 +7,44 @@ namespace platform {
 
 namespace {
 
+using Regs = CpuRegisters;
+
 constexpr uint16_t kMonochromeStatusPort = 0x3ba;
 constexpr uint8_t kVerticalSync = 0x80;
 // Enough reads to span more than one frame of a Hercules card on the fastest machine we expect.
 constexpr uint16_t kSyncReads = 0x8000;
+// The display combination code of a monochrome adapter, which may be an MDA or a Hercules card.
+constexpr uint8_t kMonochromeCode = 0x01;
 
-// A Hercules card toggles the vertical sync bit of its status port; an MDA never does.
-VideoConfig monochrome_adapter() {
+// What a display combination code names, video memory in units of 4 KB to fit a byte.
+struct Combination {
+    uint8_t code, adapter_flags, monitor_flags, memory_units;
+};
+constexpr Combination kCombinations[] = {
+    {0x02, adapter::kCga, monitor::kColor, 16 / 4},
+    {0x07, adapter::kVga, monitor::kAnalogMono, 256 / 4},
+    {0x08, adapter::kVga, monitor::kAnalogColor, 256 / 4},
+    {0x0a, adapter::kMcga, monitor::kColor, 64 / 4},
+    {0x0b, adapter::kMcga, monitor::kAnalogMono, 64 / 4},
+    {0x0c, adapter::kMcga, monitor::kAnalogColor, 64 / 4},
+};
+constexpr Combination kMda{kMonochromeCode, adapter::kMda, monitor::kMono, 4 / 4};
+constexpr Combination kHgc{kMonochromeCode, adapter::kHgc, monitor::kMono, 64 / 4};
+constexpr const Combination& kCga = kCombinations[0];
+
+const Combination* find_combination(uint8_t code) {
+    for (const Combination& combination : kCombinations) {
+        if (combination.code == code) return &combination;
+    }
+    return nullptr;
+}
+
+bool vertical_sync_toggles() {
     const uint8_t first = read_port(kMonochromeStatusPort) & kVerticalSync;
     for (uint16_t i = 0; i < kSyncReads; ++i) {
-        if ((read_port(kMonochromeStatusPort) & kVerticalSync) != first) {
-            return {adapter::kHgc, monitor::kMono, 64};
-        }
+        if ((read_port(kMonochromeStatusPort) & kVerticalSync) != first) return true;
     }
-    return {adapter::kMda, monitor::kMono, 4};
+    return false;
 }
 
 // The EGA's configuration switches name its display; the same values repeat, in steps of six,
@@ -35,30 +59,31 @@ uint16_t ega_switch_monitor(uint8_t switches) {
 } // namespace
 
 VideoConfig query_video_config() {
-    CpuRegisters regs{0x1a00}; // display combination: VGA and MCGA BIOSes only
+    Regs regs{};
+    regs[Regs::kAx] = 0x1a00; // display combination: VGA and MCGA BIOSes only
     software_interrupt(0x10, regs);
-    if ((regs.ax & 0xff) == 0x1a) {
-        switch (regs.bx & 0xff) {
-        case 0x01: return monochrome_adapter();
-        case 0x02: return {adapter::kCga, monitor::kColor, 16};
-        case 0x07: return {adapter::kVga, monitor::kAnalogMono, 256};
-        case 0x08: return {adapter::kVga, monitor::kAnalogColor, 256};
-        case 0x0a: return {adapter::kMcga, monitor::kColor, 64};
-        case 0x0b: return {adapter::kMcga, monitor::kAnalogMono, 64};
-        case 0x0c: return {adapter::kMcga, monitor::kAnalogColor, 64};
-        default: break; // an EGA, or a code we do not know: ask as on older BIOSes
+    uint8_t code = (regs[Regs::kAx] & 0xff) == 0x1a ? uint8_t(regs[Regs::kBx]) : 0;
+    const Combination* known = find_combination(code);
+    if (known == nullptr && code != kMonochromeCode) {
+        // An EGA, an older BIOS, or a code we do not know: ask for the EGA's information.
+        regs = Regs{};
+        regs[Regs::kAx] = 0x1200;
+        regs[Regs::kBx] = 0x0010; // BIOSes without an EGA leave BL alone
+        software_interrupt(0x10, regs);
+        const uint16_t ega = regs[Regs::kBx];
+        if ((ega & 0xff) != 0x10) {
+            const uint16_t display =
+                (ega >> 8) != 0 ? monitor::kMono : ega_switch_monitor(uint8_t(regs[Regs::kCx]));
+            return {adapter::kEga, display, uint16_t(((ega & 0x03) + 1) * 64)};
         }
+        regs = Regs{};
+        software_interrupt(0x11, regs); // equipment word: initial video mode in bits 4-5
+        code = (regs[Regs::kAx] & 0x30) == 0x30 ? kMonochromeCode : kCga.code;
+        known = &kCga;
     }
-    regs = CpuRegisters{0x1200, 0x0010}; // EGA information; other BIOSes leave BL alone
-    software_interrupt(0x10, regs);
-    if ((regs.bx & 0xff) != 0x10) {
-        const uint16_t display = (regs.bx >> 8) != 0 ? monitor::kMono : ega_switch_monitor(regs.cx & 0xff);
-        return {adapter::kEga, display, uint16_t(((regs.bx & 0x03) + 1) * 64)};
-    }
-    regs = CpuRegisters{};
-    software_interrupt(0x11, regs); // equipment word: initial video mode in bits 4-5
-    if ((regs.ax & 0x30) == 0x30) return monochrome_adapter();
-    return {adapter::kCga, monitor::kColor, 16};
+    // A Hercules card toggles the vertical sync bit of its status port; an MDA never does.
+    if (code == kMonochromeCode) known = vertical_sync_toggles() ? &kHgc : &kMda;
+    return {known->adapter_flags, known->monitor_flags, uint16_t(known->memory_units * 4)};
 }
 
 } // namespace platform

@@ -43,7 +43,9 @@ _start:
     subw    %di, %cx
     xorb    %al, %al
     rep stosb
-    calll   program_start           // never returns
+    calll   program_main            // AL = the exit status
+    movb    $0x4c, %ah
+    int     $0x21
 
 old_cpu:
     movw    $cpu_message, %dx
@@ -65,3 +67,5 @@ cpu_message_end:
 memory_message:
     .ascii  "Not enough memory\r\n"
 memory_message_end:
+
+    .section .note.GNU-stack, "", @progbits

@@ -1,0 +1,15 @@
+// Hexadecimal numbers for the model's messages.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace model {
+
+inline std::string hex(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+} // namespace model

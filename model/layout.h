@@ -1,0 +1,27 @@
+// Where the default machine keeps things below the program.
+#pragma once
+
+#include <cstdint>
+
+namespace model {
+
+constexpr uint16_t kBiosSegment = 0xF000;
+constexpr uint16_t kIretOffset = 0xFF53; // where PC BIOSes keep their dummy interrupt handler
+constexpr uint16_t kBiosDataSegment = 0x0040;
+constexpr uint16_t kDosDataSegment = 0x0070;
+constexpr uint16_t kListOfListsOffset = 0x0026; // first MCB segment is the word just below it
+constexpr uint16_t kDefaultFirstMcb = 0x0200;
+constexpr uint16_t kInterpreterParagraphs = 0x00A0;
+constexpr uint8_t kMouseVector = 0x33;
+constexpr uint16_t kPspParagraphs = 0x10;
+
+// PSP fields the model fills in and later tools read.
+constexpr uint16_t kPspMemoryTop = 0x02;
+constexpr uint16_t kPspParent = 0x16;
+constexpr uint16_t kPspHandles = 0x18;
+constexpr uint16_t kPspEnvironment = 0x2C;
+constexpr uint16_t kPspDosCall = 0x50;
+constexpr uint16_t kPspTailLength = 0x80;
+constexpr uint16_t kPspTail = 0x81;
+
+} // namespace model

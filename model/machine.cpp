@@ -1,0 +1,183 @@
+#include "model/machine.h"
+
+#include <algorithm>
+
+#include "model/arena.h"
+#include "model/environment.h"
+#include "model/hex.h"
+#include "model/layout.h"
+
+namespace model {
+
+namespace {
+
+// A program gone wild can write everywhere; the first ones tell the story.
+constexpr size_t kMaxStrayWrites = 1024;
+constexpr uint16_t kConventionalKbLimit = 640;
+
+// The process header DOS builds; `memory_top` is the first segment past the process's block.
+void write_psp(Machine& machine, uint16_t psp, uint16_t memory_top, uint16_t parent,
+               uint16_t environment) {
+    const uint32_t at = linear(psp, 0);
+    machine.write_bytes(at, "\xCD\x20");
+    machine.write_word(at + kPspMemoryTop, memory_top);
+    machine.write_word(at + kPspParent, parent);
+    machine.write_bytes(at + kPspHandles, std::string("\x01\x01\x01\x00\x02", 5) + std::string(15, '\xFF'));
+    machine.write_word(at + kPspEnvironment, environment);
+    machine.write_bytes(at + kPspDosCall, "\xCD\x21\xCB");
+    machine.write_bytes(at + kPspTail, "\r");
+}
+
+} // namespace
+
+Machine::Machine(MachineConfig config)
+    : config_(std::move(config)), memory_(kMemorySize, 0), current_drive_(config_.current_drive) {
+    lay_out();
+}
+
+void Machine::lay_out() {
+    write_byte(linear(kBiosSegment, kIretOffset), 0xCF);
+    for (unsigned number = 0; number < 256; ++number)
+        set_vector(uint8_t(number), {kBiosSegment, kIretOffset});
+    if (config_.mouse_vector_null) set_vector(kMouseVector, {0, 0});
+
+    const bool mono = (equipment() & 0x30) == 0x30;
+    write_word(linear(kBiosDataSegment, 0x10), equipment());
+    write_word(linear(kBiosDataSegment, 0x13), config_.memory_kb);
+    write_byte(linear(kBiosDataSegment, 0x49), mono ? 7 : 3);
+    write_word(linear(kBiosDataSegment, 0x63), mono ? 0x3B4 : 0x3D4);
+
+    // The command interpreter that started the program, and its environment right after it.
+    set_first_mcb(kDefaultFirstMcb);
+    parent_psp_ = uint16_t(first_mcb_ + 1);
+    parent_environment_ = uint16_t(parent_psp_ + kInterpreterParagraphs + 1);
+    const std::string variables = environment_bytes(config_.environment, {}, 0);
+    const uint16_t environment_paragraphs = uint16_t(
+        (std::max<size_t>(variables.size(), config_.parent_environment_bytes) + 15) / 16);
+    const uint16_t free_mcb = uint16_t(parent_environment_ + environment_paragraphs);
+    write_chain(*this, first_mcb_,
+                {{kMiddleBlock, parent_psp_, kInterpreterParagraphs, "COMMAND"},
+                 {kMiddleBlock, parent_psp_, environment_paragraphs, {}},
+                 {kLastBlock, kFreeOwner, uint16_t(memory_top() - free_mcb - 1), {}}});
+    write_psp(*this, parent_psp_, uint16_t(parent_psp_ + kInterpreterParagraphs), parent_psp_,
+              parent_environment_);
+    write_bytes(linear(parent_environment_, 0), variables);
+}
+
+uint16_t Machine::memory_top() const {
+    return uint16_t(std::min(config_.memory_kb, kConventionalKbLimit) * 64u);
+}
+
+void Machine::set_first_mcb(uint16_t segment) {
+    first_mcb_ = segment;
+    write_word(linear(kDosDataSegment, kListOfListsOffset - 2), segment);
+}
+
+void Machine::set_program(uint16_t psp, uint16_t environment) {
+    program_psp_ = psp;
+    const uint16_t top = uint16_t(psp + read_block(*this, uint16_t(psp - 1)).paragraphs);
+    write_psp(*this, psp, top, parent_psp_, environment);
+}
+
+const std::string& Machine::output(uint16_t handle) const {
+    static const std::string kNothing;
+    const auto found = records_.output.find(handle);
+    return found == records_.output.end() ? kNothing : found->second;
+}
+
+uint16_t Machine::read_word(uint32_t address) const {
+    return uint16_t(read_byte(address) | read_byte(address + 1) << 8);
+}
+
+void Machine::write_word(uint32_t address, uint16_t value) {
+    write_byte(address, uint8_t(value));
+    write_byte(address + 1, uint8_t(value >> 8));
+}
+
+void Machine::write_bytes(uint32_t address, std::string_view bytes) {
+    for (char c : bytes) write_byte(address++, static_cast<uint8_t>(c));
+}
+
+std::string Machine::read_bytes(uint32_t address, uint32_t count) const {
+    std::string bytes;
+    for (uint32_t i = 0; i < count; ++i) bytes += static_cast<char>(read_byte(address + i));
+    return bytes;
+}
+
+bool Machine::program_may_write(uint32_t address, uint32_t size) const {
+    const auto inside = [&](uint32_t begin, uint32_t end) {
+        return address >= begin && address + size <= end;
+    };
+    if (program_psp_ != 0) {
+        const Block block = read_block(*this, uint16_t(program_psp_ - 1));
+        if (inside(linear(program_psp_, 0), linear(program_psp_, 0) + block.paragraphs * 16u))
+            return true;
+    }
+    return std::any_of(allowed_.begin(), allowed_.end(), [&](const MemoryRange& range) {
+        return inside(range.address, range.address + range.size);
+    });
+}
+
+void Machine::note_program_write(uint32_t address, uint32_t size) {
+    if (program_may_write(address, size)) return;
+    std::vector<MemoryRange>& strays = records_.stray_writes;
+    if (!strays.empty() && strays.back().address + strays.back().size == address)
+        strays.back().size += size;
+    else if (strays.size() < kMaxStrayWrites)
+        strays.push_back({address, size});
+}
+
+FarPointer Machine::vector(uint8_t number) const {
+    return {read_word(number * 4u + 2), read_word(number * 4u)};
+}
+
+void Machine::set_vector(uint8_t number, FarPointer target) {
+    write_word(number * 4u, target.offset);
+    write_word(number * 4u + 2, target.segment);
+}
+
+void Machine::fault(std::string message) {
+    if (records_.fault.empty()) records_.fault = std::move(message);
+}
+
+void Machine::unknown(uint8_t number, const Registers& regs) {
+    records_.unknown_services.push_back({number, regs.ax});
+}
+
+void Machine::interrupt(uint8_t number, Registers& regs) {
+    const FarPointer target = vector(number);
+    if (target.segment == 0 && target.offset == 0) {
+        // On a real PC the CPU would now run the interrupt table as code.
+        fault("INT " + hex(number, 2) + "h at " + hex(regs.cs, 4) + ":" + hex(regs.ip - 2, 4) +
+              " through vector 0000:0000");
+        return;
+    }
+    if (const auto handler = handlers_.find(number); handler != handlers_.end()) {
+        handler->second(regs);
+        return;
+    }
+    switch (number) {
+    case 0x10:
+        video_service(regs);
+        break;
+    case 0x11:
+        regs.ax = equipment();
+        break;
+    case 0x12:
+        regs.ax = memory_size_kb();
+        break;
+    case 0x20:
+        terminate_through_int20();
+        break;
+    case 0x21:
+        dos_service(regs);
+        break;
+    case kMouseVector:
+        mouse_service(regs);
+        break;
+    default:
+        unknown(number, regs);
+    }
+}
+
+} // namespace model

@@ -1,0 +1,104 @@
+// The BIOS of each video card, the equipment word, the status port and the mouse driver.
+#include "model/machine.h"
+
+namespace model {
+
+namespace {
+
+constexpr uint16_t kMonoStatusPort = 0x3BA;
+constexpr uint8_t kVerticalSync = 0x80;
+// Reads of the status port per half period of the Hercules vertical sync bit.
+constexpr unsigned kSyncHalfPeriod = 100;
+// An MDA drives bit 7 of its status port to nothing that ever changes.
+constexpr uint8_t kMdaStatus = 0x00;
+constexpr uint8_t kOpenBus = 0xFF;
+constexpr uint16_t kDiskettePresent = 0x0001;
+constexpr uint16_t kVideoMono = 0x0030;
+constexpr uint16_t kVideoColor80 = 0x0020;
+constexpr uint16_t kMouseButtons = 2;
+
+} // namespace
+
+// Only the boards whose BIOS boots into the monochrome mode set the "80x25 mono" bits.
+uint16_t Machine::equipment() const {
+    const VideoCard card = config_.video;
+    const bool mono = card == VideoCard::kMda || card == VideoCard::kHgc || card == VideoCard::kEgaMono;
+    return kDiskettePresent | (mono ? kVideoMono : kVideoColor80);
+}
+
+std::optional<DisplayCombination> Machine::display_combination() const {
+    switch (config_.video) {
+    case VideoCard::kVgaColor:
+        return DisplayCombination{0x08, 0x00};
+    case VideoCard::kVgaMono:
+        return DisplayCombination{0x07, 0x00};
+    case VideoCard::kMcga:
+        return DisplayCombination{0x0C, 0x00};
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<EgaInformation> Machine::ega_information() const {
+    switch (config_.video) {
+    case VideoCard::kEgaColor:
+        return EgaInformation{0, 3, 0, 0x07};
+    case VideoCard::kEgaMono:
+    case VideoCard::kVgaMono:
+        return EgaInformation{1, 3, 0, 0x0B};
+    case VideoCard::kEgaEnhanced:
+    case VideoCard::kVgaColor:
+        return EgaInformation{0, 3, 0, 0x09};
+    default:
+        return std::nullopt;
+    }
+}
+
+void Machine::video_service(Registers& regs) {
+    if (regs.ax == 0x1A00) {
+        if (const auto combination = display_combination()) {
+            regs.ax = uint16_t((regs.ax & 0xFF00) | 0x1A);
+            regs.bx = uint16_t(combination->alternate << 8 | combination->active);
+        }
+        return;
+    }
+    if (regs.ax >> 8 == 0x12 && (regs.bx & 0xFF) == 0x10) {
+        if (const auto info = ega_information()) {
+            regs.bx = uint16_t(info->mono << 8 | info->memory);
+            regs.cx = uint16_t(info->features << 8 | info->switches);
+        }
+        return;
+    }
+    unknown(0x10, regs);
+}
+
+uint8_t Machine::port_in(uint16_t port) {
+    if (port != kMonoStatusPort) return kOpenBus;
+    switch (config_.video) {
+    case VideoCard::kHgc:
+        return (status_reads_++ / kSyncHalfPeriod) % 2 ? kVerticalSync : 0;
+    case VideoCard::kMda:
+        return kMdaStatus;
+    default:
+        return kOpenBus;
+    }
+}
+
+std::optional<uint16_t> Machine::mouse_reset() {
+    if (!config_.mouse) return std::nullopt;
+    ++records_.mouse_resets;
+    return kMouseButtons;
+}
+
+void Machine::mouse_service(Registers& regs) {
+    if (regs.ax == 0) {
+        if (const auto buttons = mouse_reset()) {
+            regs.ax = 0xFFFF;
+            regs.bx = *buttons;
+        }
+        return;
+    }
+    unknown(0x33, regs);
+}
+
+} // namespace model

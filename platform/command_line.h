@@ -1,0 +1,28 @@
+// The words of a program's command tail, read one at a time.
+#pragma once
+
+#include "platform/types.h"
+
+namespace platform {
+
+// Splits the command tail the usual DOS way: blanks and tabs separate words, double quotes group
+// blanks into a word and are dropped, "" is an empty word. The program's own name is not part
+// of the tail: DOS 2 does not tell it.
+class CommandLine {
+public:
+    // Room for the longest word a tail of 127 characters holds, and its NUL.
+    static constexpr uint16_t kWordCapacity = ProgramSegmentPrefix::kTailCapacity + 1;
+
+    // The tail of `psp`: its length byte, at most 127, and the text up to the first CR.
+    explicit CommandLine(ProgramSegmentPrefix psp);
+
+    // Copies the next word into `word`, NUL-ended; false when no word is left.
+    bool next_word(char (&word)[kWordCapacity]);
+
+private:
+    uint16_t segment_;
+    uint16_t next_ = ProgramSegmentPrefix::kTailText; // offset of the next character
+    uint16_t end_ = ProgramSegmentPrefix::kTailText;  // offset past the last one
+};
+
+} // namespace platform

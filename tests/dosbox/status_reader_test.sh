@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# ERRLVL.BAT, which every DOSBox scenario uses to read exit statuses, must give the exact value:
+# the tests here are only as good as that reading. The programs are six-byte .COM files that end
+# with a fixed status, and the values are the edges of each digit of its search.
+#
+#   status_reader_test.sh [WORK_DIR]
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+
+values=(0 1 9 10 99 100 101 199 200 249 250 254 255)
+
+if [[ -n ${1:-} ]]; then
+    work=$1
+    rm -rf "$work"
+    mkdir -p "$work"
+else
+    work=$(mktemp -d "${TMPDIR:-/tmp}/errlvl.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+fi
+
+dos_add_status_reader "$work"
+batch=('@echo off')
+for value in "${values[@]}"; do
+    # mov ah,4Ch / mov al,value / int 21h: end the program with that status.
+    printf "\xB4\x4C\xB0\x$(printf %02X "$value")\xCD\x21" >"$work/S$value.COM"
+    batch+=("S$value.COM" "call ERRLVL.BAT s$value")
+done
+dos_write "$work/TEST.BAT" "${batch[@]}"
+
+status=0
+run_dosbox vgaonly "$work" TEST.BAT || status=$?
+[[ $status -eq 0 ]] || exit $status
+
+failures=0
+for value in "${values[@]}"; do
+    got=$(dos_status "$work" "s$value")
+    if [[ $got != "$value" ]]; then
+        echo "FAIL program ending with status $value: ERRLVL.BAT read ${got:-nothing}" >&2
+        failures=$((failures + 1))
+    fi
+done
+[[ $failures -eq 0 ]] || exit 1
+echo "ERRLVL.BAT read all ${#values[@]} statuses exactly"

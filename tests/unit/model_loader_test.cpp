@@ -1,0 +1,170 @@
+// Loading programs: what DOS leaves in memory for a .COM and an MZ .EXE, and images it refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/arena.h"
+#include "model/environment.h"
+#include "model/loader.h"
+#include "model/machine.h"
+
+namespace {
+
+using Code = std::vector<uint8_t>;
+
+constexpr uint16_t kPspMemoryTop = 0x02;
+constexpr uint16_t kPspParent = 0x16;
+constexpr uint16_t kPspEnvironment = 0x2C;
+
+TEST(Loader, RunProgram_CapturesEachHandleAndTheExitStatus) {
+    model::Machine machine;
+    // mov ah,40h; mov bx,1; mov cx,4; mov dx,11Fh; int 21h;
+    // mov ah,40h; mov bx,2; mov cx,1; mov dx,123h; int 21h; mov ax,4C04h; int 21h
+    Code code = {0xB4, 0x40, 0xBB, 0x01, 0x00, 0xB9, 0x04, 0x00, 0xBA, 0x1F, 0x01, 0xCD,
+                 0x21, 0xB4, 0x40, 0xBB, 0x02, 0x00, 0xB9, 0x01, 0x00, 0xBA, 0x23, 0x01,
+                 0xCD, 0x21, 0xB8, 0x04, 0x4C, 0xCD, 0x21};
+    for (char c : std::string("Hi\r\nE")) code.push_back(uint8_t(c));
+
+    const model::RunResult result = model::run_program(machine, code, "");
+
+    ASSERT_EQ(result.ending, model::Ending::kExit) << result.message;
+    EXPECT_EQ(result.exit_status, 4);
+    EXPECT_EQ(machine.output(1), "Hi\r\n");
+    EXPECT_EQ(machine.output(2), "E");
+}
+
+TEST(Loader, LoadProgram_BuildsPspEnvironmentAndTail) {
+    model::MachineConfig config;
+    config.environment = {"COMSPEC=C:\\COMMAND.COM", "odd=x=y"};
+    config.program_path = "C:\\HWPROBE.COM";
+    model::Machine machine(config);
+
+    const model::Registers regs = model::load_program(machine, {0xCD, 0x20}, " a  b");
+
+    const uint16_t psp = regs.cs;
+    EXPECT_EQ(machine.program_psp(), psp);
+    EXPECT_EQ(regs.ip, 0x100);
+    EXPECT_EQ(regs.sp, 0xFFFE);
+    EXPECT_EQ(machine.read_word(model::linear(psp, regs.sp)), 0);
+    EXPECT_EQ(machine.read_bytes(model::linear(psp, 0x80), 7), std::string("\x05 a  b\r"));
+    EXPECT_EQ(machine.read_word(model::linear(psp, kPspParent)), machine.parent_psp());
+
+    const uint16_t env = machine.read_word(model::linear(psp, kPspEnvironment));
+    EXPECT_EQ(model::read_block(machine, uint16_t(env - 1)).owner, psp);
+    const std::string expected = std::string("COMSPEC=C:\\COMMAND.COM\0odd=x=y\0\0\x01\0", 34) +
+                                 std::string("C:\\HWPROBE.COM\0", 15);
+    EXPECT_EQ(machine.read_bytes(model::linear(env, 0), uint32_t(expected.size())), expected);
+
+    // The interpreter's own copy, which tools that change the parent's variables look for.
+    const uint16_t parent_env = machine.read_word(model::linear(machine.parent_psp(), kPspEnvironment));
+    EXPECT_EQ(model::read_block(machine, uint16_t(parent_env - 1)).owner, machine.parent_psp());
+    EXPECT_EQ(model::read_environment(machine, parent_env, 256), config.environment);
+}
+
+class LoaderMemory : public testing::TestWithParam<uint16_t> {};
+
+TEST_P(LoaderMemory, LoadProgram_ComTakesAllConventionalMemory) {
+    model::MachineConfig config;
+    config.memory_kb = GetParam();
+    model::Machine machine(config);
+
+    const uint16_t psp = model::load_program(machine, {0xCD, 0x20}, "").cs;
+
+    const uint16_t top = uint16_t(std::min<uint16_t>(GetParam(), 640) * 64);
+    const model::Block block = model::read_block(machine, uint16_t(psp - 1));
+    EXPECT_EQ(block.signature, model::kLastBlock);
+    EXPECT_EQ(psp + block.paragraphs, top);
+    EXPECT_EQ(machine.read_word(model::linear(psp, kPspMemoryTop)), top);
+    EXPECT_EQ(model::walk_arena(machine).back().mcb_segment, psp - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LoaderMemory, testing::Values(256, 512, 639, 640, 704));
+
+// An MZ file with a 2-paragraph header and 64 bytes of image; the code at image offset 2 exits
+// with status 7.
+Code exe(uint16_t min_alloc, uint16_t max_alloc) {
+    Code file(96, 0);
+    const auto put = [&](size_t at, uint16_t value) {
+        file[at] = uint8_t(value);
+        file[at + 1] = uint8_t(value >> 8);
+    };
+    file[0] = 'M';
+    file[1] = 'Z';
+    put(0x02, 96);        // bytes in the last page
+    put(0x04, 1);         // pages
+    put(0x08, 2);         // header paragraphs
+    put(0x0A, min_alloc);
+    put(0x0C, max_alloc);
+    put(0x0E, 3);         // SS
+    put(0x10, 0x100);     // SP
+    put(0x14, 2);         // IP
+    put(0x16, 0);         // CS
+    const Code code = {0xB8, 0x07, 0x4C, 0xCD, 0x21};
+    std::copy(code.begin(), code.end(), file.begin() + 32 + 2);
+    return file;
+}
+
+TEST(Loader, LoadProgram_ExeGetsItsMaximumAllocation) {
+    model::Machine machine;
+
+    const model::Registers regs = model::load_program(machine, exe(0x100, 0x200), "");
+
+    const uint16_t psp = regs.ds;
+    EXPECT_EQ(regs.es, psp);
+    EXPECT_EQ(regs.cs, psp + 0x10);
+    EXPECT_EQ(regs.ip, 2);
+    EXPECT_EQ(regs.ss, psp + 0x10 + 3);
+    EXPECT_EQ(regs.sp, 0x100);
+    const model::Block block = model::read_block(machine, uint16_t(psp - 1));
+    EXPECT_EQ(block.paragraphs, 0x10 + 4 + 0x200);
+    EXPECT_EQ(block.signature, model::kMiddleBlock);
+    const model::Block rest = model::read_block(machine, uint16_t(psp + block.paragraphs));
+    EXPECT_EQ(rest.signature, model::kLastBlock);
+    EXPECT_EQ(rest.owner, model::kFreeOwner);
+    EXPECT_EQ(psp + block.paragraphs + 1 + rest.paragraphs, machine.memory_top());
+
+    EXPECT_EQ(model::execute(machine, regs).exit_status, 7);
+}
+
+TEST(Loader, LoadProgram_ExeMaximumIsCappedAtFreeMemory) {
+    model::Machine machine;
+
+    const uint16_t psp = model::load_program(machine, exe(0x100, 0xFFFF), "").ds;
+
+    const model::Block block = model::read_block(machine, uint16_t(psp - 1));
+    EXPECT_EQ(block.signature, model::kLastBlock);
+    EXPECT_EQ(psp + block.paragraphs, machine.memory_top());
+}
+
+struct RefusedCase {
+    const char* name;
+    Code image;
+    size_t tail_chars;
+};
+
+class LoaderRefuses : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(LoaderRefuses, LoadProgram_ThrowsLoadError) {
+    model::Machine machine;
+    EXPECT_THROW(model::load_program(machine, GetParam().image, std::string(GetParam().tail_chars, 'x')),
+                 model::LoadError);
+}
+
+Code truncated_exe() {
+    Code file = exe(0, 0);
+    file.resize(64);
+    return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, LoaderRefuses,
+    testing::Values(RefusedCase{"Empty", {}, 0},
+                    RefusedCase{"ComTooBig", Code(model::kMaxComBytes + 1, 0x90), 0},
+                    RefusedCase{"HeaderCutShort", {'M', 'Z', 0, 0}, 0},
+                    RefusedCase{"ImagePastEndOfFile", truncated_exe(), 0},
+                    RefusedCase{"ExeNeedsMoreThanMemory", exe(0xF000, 0xF000), 0},
+                    RefusedCase{"TailTooLong", {0xCD, 0x20}, model::kMaxTailChars + 1}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+} // namespace
