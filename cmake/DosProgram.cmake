@@ -44,7 +44,7 @@ function(add_dos_program name format)
         OUTPUT ${program}
         COMMAND ${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS} -nostdlib -static
                 -Wl,-m,elf_i386,--build-id=none,--gc-sections,-T,${PROJECT_SOURCE_DIR}/cmake/${script}.ld
-                -Wl,--defsym=size_limit=9999,--defsym=stack_bytes=${ARG_STACK}
+                -Wl,--defsym=size_limit=${ARG_LIMIT},--defsym=stack_bytes=${ARG_STACK}
                 -Wl,-Map=${DOS_OUTPUT_DIR}/${name}.map -o ${elf} $<TARGET_OBJECTS:${objects}>
         COMMAND ${DOS_OBJCOPY} -O binary ${elf} ${program}
         DEPENDS ${objects} $<TARGET_OBJECTS:${objects}> ${PROJECT_SOURCE_DIR}/cmake/${script}.ld

@@ -16,13 +16,14 @@ constexpr size_t kMaxStrayWrites = 1024;
 constexpr uint16_t kConventionalKbLimit = 640;
 
 // The process header DOS builds; `memory_top` is the first segment past the process's block.
-void write_psp(Machine& machine, uint16_t psp, uint16_t memory_top, uint16_t parent,
+void write_psp(Machine &machine, uint16_t psp, uint16_t memory_top, uint16_t parent,
                uint16_t environment) {
     const uint32_t at = linear(psp, 0);
     machine.write_bytes(at, "\xCD\x20");
     machine.write_word(at + kPspMemoryTop, memory_top);
     machine.write_word(at + kPspParent, parent);
-    machine.write_bytes(at + kPspHandles, std::string("\x01\x01\x01\x00\x02", 5) + std::string(15, '\xFF'));
+    machine.write_bytes(at + kPspHandles,
+                        std::string("\x01\x01\x01\x00\x02", 5) + std::string(15, '\xFF'));
     machine.write_word(at + kPspEnvironment, environment);
     machine.write_bytes(at + kPspDosCall, "\xCD\x21\xCB");
     machine.write_bytes(at + kPspTail, "\r");
@@ -52,8 +53,8 @@ void Machine::lay_out() {
     parent_psp_ = uint16_t(first_mcb_ + 1);
     parent_environment_ = uint16_t(parent_psp_ + kInterpreterParagraphs + 1);
     const std::string variables = environment_bytes(config_.environment, {}, 0);
-    const uint16_t environment_paragraphs = uint16_t(
-        (std::max<size_t>(variables.size(), config_.parent_environment_bytes) + 15) / 16);
+    const uint16_t environment_paragraphs =
+        uint16_t((std::max<size_t>(variables.size(), config_.parent_environment_bytes) + 15) / 16);
     const uint16_t free_mcb = uint16_t(parent_environment_ + environment_paragraphs);
     write_chain(*this, first_mcb_,
                 {{kMiddleBlock, parent_psp_, kInterpreterParagraphs, "COMMAND"},
@@ -79,7 +80,7 @@ void Machine::set_program(uint16_t psp, uint16_t environment) {
     write_psp(*this, psp, top, parent_psp_, environment);
 }
 
-const std::string& Machine::output(uint16_t handle) const {
+const std::string &Machine::output(uint16_t handle) const {
     static const std::string kNothing;
     const auto found = records_.output.find(handle);
     return found == records_.output.end() ? kNothing : found->second;
@@ -95,12 +96,14 @@ void Machine::write_word(uint32_t address, uint16_t value) {
 }
 
 void Machine::write_bytes(uint32_t address, std::string_view bytes) {
-    for (char c : bytes) write_byte(address++, static_cast<uint8_t>(c));
+    for (char c : bytes)
+        write_byte(address++, static_cast<uint8_t>(c));
 }
 
 std::string Machine::read_bytes(uint32_t address, uint32_t count) const {
     std::string bytes;
-    for (uint32_t i = 0; i < count; ++i) bytes += static_cast<char>(read_byte(address + i));
+    for (uint32_t i = 0; i < count; ++i)
+        bytes += static_cast<char>(read_byte(address + i));
     return bytes;
 }
 
@@ -113,14 +116,14 @@ bool Machine::program_may_write(uint32_t address, uint32_t size) const {
         if (inside(linear(program_psp_, 0), linear(program_psp_, 0) + block.paragraphs * 16u))
             return true;
     }
-    return std::any_of(allowed_.begin(), allowed_.end(), [&](const MemoryRange& range) {
+    return std::any_of(allowed_.begin(), allowed_.end(), [&](const MemoryRange &range) {
         return inside(range.address, range.address + range.size);
     });
 }
 
 void Machine::note_program_write(uint32_t address, uint32_t size) {
     if (program_may_write(address, size)) return;
-    std::vector<MemoryRange>& strays = records_.stray_writes;
+    std::vector<MemoryRange> &strays = records_.stray_writes;
     if (!strays.empty() && strays.back().address + strays.back().size == address)
         strays.back().size += size;
     else if (strays.size() < kMaxStrayWrites)
@@ -140,11 +143,11 @@ void Machine::fault(std::string message) {
     if (records_.fault.empty()) records_.fault = std::move(message);
 }
 
-void Machine::unknown(uint8_t number, const Registers& regs) {
+void Machine::unknown(uint8_t number, const Registers &regs) {
     records_.unknown_services.push_back({number, regs.ax});
 }
 
-void Machine::interrupt(uint8_t number, Registers& regs) {
+void Machine::interrupt(uint8_t number, Registers &regs) {
     const FarPointer target = vector(number);
     if (target.segment == 0 && target.offset == 0) {
         // On a real PC the CPU would now run the interrupt table as code.

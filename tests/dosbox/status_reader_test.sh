@@ -22,7 +22,7 @@ dos_add_status_reader "$work"
 batch=('@echo off')
 for value in "${values[@]}"; do
     # mov ah,4Ch / mov al,value / int 21h: end the program with that status.
-    printf "\xB4\x4C\xB0\x$(printf %02X "$value")\xCD\x21" >"$work/S$value.COM"
+    printf '\xB4\x4C\xB0%b\xCD\x21' "\\x$(printf %02X "$value")" >"$work/S$value.COM"
     batch+=("S$value.COM" "call ERRLVL.BAT s$value")
 done
 dos_write "$work/TEST.BAT" "${batch[@]}"

@@ -14,9 +14,9 @@ namespace {
 using Code = std::vector<uint8_t>;
 
 struct EndingCase {
-    const char* name;
+    const char *name;
     Code code;
-    std::function<void(model::MachineConfig&)> configure;
+    std::function<void(model::MachineConfig &)> configure;
     model::Ending ending;
     uint8_t exit_status;
 };
@@ -24,7 +24,7 @@ struct EndingCase {
 class CpuEnding : public testing::TestWithParam<EndingCase> {};
 
 TEST_P(CpuEnding, RunProgram_EndsAsTheCodeDoes) {
-    const EndingCase& test = GetParam();
+    const EndingCase &test = GetParam();
     model::MachineConfig config;
     config.instruction_limit = 100'000;
     if (test.configure) test.configure(config);
@@ -34,8 +34,8 @@ TEST_P(CpuEnding, RunProgram_EndsAsTheCodeDoes) {
 
     EXPECT_EQ(result.ending, test.ending) << result.message;
     EXPECT_EQ(result.exit_status, test.exit_status);
-    EXPECT_EQ(result.message.empty(), test.ending == model::Ending::kExit ||
-                                          test.ending == model::Ending::kInt20);
+    EXPECT_EQ(result.message.empty(),
+              test.ending == model::Ending::kExit || test.ending == model::Ending::kInt20);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,22 +50,26 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"Dos1",
                    {0xB4, 0x30, 0xCD, 0x21, 0x3C, 0x00, 0x75, 0x02, 0xCD, 0x20, 0xB8, 0x01, 0x4C,
                     0xCD, 0x21},
-                   [](model::MachineConfig& c) { c.dos_major = 1; }, model::Ending::kInt20, 0},
+                   [](model::MachineConfig &c) { c.dos_major = 1; },
+                   model::Ending::kInt20,
+                   0},
         EndingCase{"EndlessLoop", {0xEB, 0xFE}, nullptr, model::Ending::kHang, 0},
         EndingCase{"InvalidInstruction", {0x0F, 0xFF}, nullptr, model::Ending::kFault, 0},
         // xor ax,ax; div al
-        EndingCase{"DivideError", {0x31, 0xC0, 0xF6, 0xF0, 0xCD, 0x20}, nullptr,
-                   model::Ending::kFault, 0},
+        EndingCase{
+            "DivideError", {0x31, 0xC0, 0xF6, 0xF0, 0xCD, 0x20}, nullptr, model::Ending::kFault, 0},
         // xor ax,ax; int 33h; int 20h with nothing behind vector 33h
-        EndingCase{"NullMouseVector", {0x31, 0xC0, 0xCD, 0x33, 0xCD, 0x20},
-                   [](model::MachineConfig& c) { c.mouse_vector_null = true; },
-                   model::Ending::kFault, 0}),
-    [](const testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
+        EndingCase{"NullMouseVector",
+                   {0x31, 0xC0, 0xCD, 0x33, 0xCD, 0x20},
+                   [](model::MachineConfig &c) { c.mouse_vector_null = true; },
+                   model::Ending::kFault,
+                   0}),
+    [](const testing::TestParamInfo<EndingCase> &info) { return info.param.name; });
 
 TEST(Cpu, Interrupt_HandlerChangesReachTheProgram) {
     model::Machine machine;
     std::vector<model::Registers> calls;
-    machine.install_handler(0x21, [&](model::Registers& regs) {
+    machine.install_handler(0x21, [&](model::Registers &regs) {
         calls.push_back(regs);
         if (calls.size() == 1) {
             regs.ds = 0x1234;
@@ -90,8 +94,8 @@ TEST(Cpu, Interrupt_HandlerChangesReachTheProgram) {
 TEST(Cpu, Write_OutsideTheBlockIsStrayUnlessAllowed) {
     // mov byte [0200h],1 (inside the PSP's block); xor ax,ax; mov es,ax;
     // mov word es:[0400h],1 (BIOS data area); int 20h
-    const Code code = {0xC6, 0x06, 0x00, 0x02, 0x01, 0x31, 0xC0, 0x8E, 0xC0, 0x26,
-                       0xC7, 0x06, 0x00, 0x04, 0x01, 0x00, 0xCD, 0x20};
+    const Code code = {0xC6, 0x06, 0x00, 0x02, 0x01, 0x31, 0xC0, 0x8E, 0xC0,
+                       0x26, 0xC7, 0x06, 0x00, 0x04, 0x01, 0x00, 0xCD, 0x20};
     model::Machine strict;
     model::Machine lenient;
     lenient.allow_writes(0x400, 0x402);
@@ -119,8 +123,8 @@ TEST_P(CpuFlags, Pushf_StoresTheBitsOfTheConfiguredCpu) {
     model::Machine machine(config);
     // pushf; pop ax; or ah,F0h; push ax; popf; pushf; pop ax; and ah,F0h; mov al,ah;
     // mov ah,4Ch; int 21h
-    const Code code = {0x9C, 0x58, 0x80, 0xCC, 0xF0, 0x50, 0x9D, 0x9C, 0x58, 0x80,
-                       0xE4, 0xF0, 0x88, 0xE0, 0xB4, 0x4C, 0xCD, 0x21};
+    const Code code = {0x9C, 0x58, 0x80, 0xCC, 0xF0, 0x50, 0x9D, 0x9C, 0x58,
+                       0x80, 0xE4, 0xF0, 0x88, 0xE0, 0xB4, 0x4C, 0xCD, 0x21};
 
     const model::RunResult result = model::run_program(machine, code, "");
 

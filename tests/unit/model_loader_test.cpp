@@ -21,10 +21,11 @@ TEST(Loader, RunProgram_CapturesEachHandleAndTheExitStatus) {
     model::Machine machine;
     // mov ah,40h; mov bx,1; mov cx,4; mov dx,11Fh; int 21h;
     // mov ah,40h; mov bx,2; mov cx,1; mov dx,123h; int 21h; mov ax,4C04h; int 21h
-    Code code = {0xB4, 0x40, 0xBB, 0x01, 0x00, 0xB9, 0x04, 0x00, 0xBA, 0x1F, 0x01, 0xCD,
-                 0x21, 0xB4, 0x40, 0xBB, 0x02, 0x00, 0xB9, 0x01, 0x00, 0xBA, 0x23, 0x01,
-                 0xCD, 0x21, 0xB8, 0x04, 0x4C, 0xCD, 0x21};
-    for (char c : std::string("Hi\r\nE")) code.push_back(uint8_t(c));
+    Code code = {0xB4, 0x40, 0xBB, 0x01, 0x00, 0xB9, 0x04, 0x00, 0xBA, 0x1F, 0x01,
+                 0xCD, 0x21, 0xB4, 0x40, 0xBB, 0x02, 0x00, 0xB9, 0x01, 0x00, 0xBA,
+                 0x23, 0x01, 0xCD, 0x21, 0xB8, 0x04, 0x4C, 0xCD, 0x21};
+    for (char c : std::string("Hi\r\nE"))
+        code.push_back(uint8_t(c));
 
     const model::RunResult result = model::run_program(machine, code, "");
 
@@ -57,7 +58,8 @@ TEST(Loader, LoadProgram_BuildsPspEnvironmentAndTail) {
     EXPECT_EQ(machine.read_bytes(model::linear(env, 0), uint32_t(expected.size())), expected);
 
     // The interpreter's own copy, which tools that change the parent's variables look for.
-    const uint16_t parent_env = machine.read_word(model::linear(machine.parent_psp(), kPspEnvironment));
+    const uint16_t parent_env =
+        machine.read_word(model::linear(machine.parent_psp(), kPspEnvironment));
     EXPECT_EQ(model::read_block(machine, uint16_t(parent_env - 1)).owner, machine.parent_psp());
     EXPECT_EQ(model::read_environment(machine, parent_env, 256), config.environment);
 }
@@ -91,15 +93,15 @@ Code exe(uint16_t min_alloc, uint16_t max_alloc) {
     };
     file[0] = 'M';
     file[1] = 'Z';
-    put(0x02, 96);        // bytes in the last page
-    put(0x04, 1);         // pages
-    put(0x08, 2);         // header paragraphs
+    put(0x02, 96); // bytes in the last page
+    put(0x04, 1);  // pages
+    put(0x08, 2);  // header paragraphs
     put(0x0A, min_alloc);
     put(0x0C, max_alloc);
-    put(0x0E, 3);         // SS
-    put(0x10, 0x100);     // SP
-    put(0x14, 2);         // IP
-    put(0x16, 0);         // CS
+    put(0x0E, 3);     // SS
+    put(0x10, 0x100); // SP
+    put(0x14, 2);     // IP
+    put(0x16, 0);     // CS
     const Code code = {0xB8, 0x07, 0x4C, 0xCD, 0x21};
     std::copy(code.begin(), code.end(), file.begin() + 32 + 2);
     return file;
@@ -138,7 +140,7 @@ TEST(Loader, LoadProgram_ExeMaximumIsCappedAtFreeMemory) {
 }
 
 struct RefusedCase {
-    const char* name;
+    const char *name;
     Code image;
     size_t tail_chars;
 };
@@ -147,8 +149,9 @@ class LoaderRefuses : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(LoaderRefuses, LoadProgram_ThrowsLoadError) {
     model::Machine machine;
-    EXPECT_THROW(model::load_program(machine, GetParam().image, std::string(GetParam().tail_chars, 'x')),
-                 model::LoadError);
+    EXPECT_THROW(
+        model::load_program(machine, GetParam().image, std::string(GetParam().tail_chars, 'x')),
+        model::LoadError);
 }
 
 Code truncated_exe() {
@@ -165,6 +168,6 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"ImagePastEndOfFile", truncated_exe(), 0},
                     RefusedCase{"ExeNeedsMoreThanMemory", exe(0xF000, 0xF000), 0},
                     RefusedCase{"TailTooLong", {0xCD, 0x20}, model::kMaxTailChars + 1}),
-    [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<RefusedCase> &info) { return info.param.name; });
 
 } // namespace

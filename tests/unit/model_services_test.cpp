@@ -33,7 +33,7 @@ struct CardCase {
 class BiosVideo : public testing::TestWithParam<CardCase> {};
 
 TEST_P(BiosVideo, Interrupt_AnswersAsTheCardsBiosDoes) {
-    const CardCase& test = GetParam();
+    const CardCase &test = GetParam();
     model::MachineConfig config;
     config.video = test.card;
     model::Machine machine(config);
@@ -46,7 +46,8 @@ TEST_P(BiosVideo, Interrupt_AnswersAsTheCardsBiosDoes) {
     machine.interrupt(0x11, equipment);
     const uint8_t first = machine.port_in(0x3BA);
     bool toggled = false;
-    for (int i = 0; i < 1000; ++i) toggled |= ((machine.port_in(0x3BA) ^ first) & 0x80) != 0;
+    for (int i = 0; i < 1000; ++i)
+        toggled |= ((machine.port_in(0x3BA) ^ first) & 0x80) != 0;
 
     EXPECT_EQ(combination.ax, test.combination_ax);
     EXPECT_EQ(combination.bx, test.combination_bx);
@@ -56,7 +57,6 @@ TEST_P(BiosVideo, Interrupt_AnswersAsTheCardsBiosDoes) {
     EXPECT_EQ(toggled, test.sync_toggles);
     EXPECT_EQ(first, test.first_status);
 }
-
 
 using Card = model::VideoCard;
 
@@ -152,7 +152,8 @@ TEST(Dos, CurrentDirectory_FillsBufferOrRefusesInvalidDrive) {
     machine.interrupt(0x21, invalid);
 
     EXPECT_EQ(valid.flags & model::kCarryFlag, 0);
-    EXPECT_EQ(machine.read_bytes(model::linear(buffer_segment, 0), 10), std::string("DOS\\TOOLS\0", 10));
+    EXPECT_EQ(machine.read_bytes(model::linear(buffer_segment, 0), 10),
+              std::string("DOS\\TOOLS\0", 10));
     EXPECT_EQ(invalid.flags & model::kCarryFlag, model::kCarryFlag);
     EXPECT_EQ(invalid.ax, 0x0F);
 }
@@ -175,18 +176,18 @@ TEST(Dos, Write_FailingHandleSetsCarry) {
 }
 
 struct ResizeCase {
-    const char* name;
+    const char *name;
     uint16_t paragraphs;
     bool granted;
-    uint16_t bx;                  // BX after the call
-    uint16_t free_after;          // size of the free block that follows, 0 = none
+    uint16_t bx;         // BX after the call
+    uint16_t free_after; // size of the free block that follows, 0 = none
 };
 
 class DosResize : public testing::TestWithParam<ResizeCase> {};
 
 // Arena: [owned 100h][free 50h][owned 10h, last].
 TEST_P(DosResize, Resize_UsesTheFreeBlockAfterIt) {
-    const ResizeCase& test = GetParam();
+    const ResizeCase &test = GetParam();
     model::Machine machine;
     constexpr uint16_t kFirst = 0x1000;
     constexpr uint16_t kOwner = kFirst + 1;
@@ -202,21 +203,27 @@ TEST_P(DosResize, Resize_UsesTheFreeBlockAfterIt) {
 
     EXPECT_EQ((regs.flags & model::kCarryFlag) == 0, test.granted);
     EXPECT_EQ(regs.bx, test.bx);
-    if (!test.granted) EXPECT_EQ(regs.ax, 8);
+    if (!test.granted) {
+        EXPECT_EQ(regs.ax, 8);
+    }
     const auto arena = model::walk_arena(machine);
-    ASSERT_EQ(arena.back().mcb_segment, kFirst + 0x100 + 0x50 + 2) << "chain must still end where it did";
+    ASSERT_EQ(arena.back().mcb_segment, kFirst + 0x100 + 0x50 + 2)
+        << "chain must still end where it did";
     EXPECT_EQ(arena.size(), test.free_after ? 3u : 2u);
-    if (test.free_after) EXPECT_EQ(arena[1].block.paragraphs, test.free_after);
+    if (test.free_after) {
+        EXPECT_EQ(arena[1].block.paragraphs, test.free_after);
+    }
     ASSERT_EQ(machine.records().resize_requests.size(), 1u);
     EXPECT_EQ(machine.records().resize_requests[0].granted, test.granted);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, DosResize,
-    testing::Values(ResizeCase{"Shrink", 0x80, true, 0x80, 0xD0},
-                    ResizeCase{"GrowIntoFree", 0x120, true, 0x120, 0x30},
-                    ResizeCase{"TakeAllFree", 0x151, true, 0x151, 0},
-                    ResizeCase{"TooBig", 0x152, false, 0x151, 0x50}),
-    [](const testing::TestParamInfo<ResizeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sizes, DosResize,
+                         testing::Values(ResizeCase{"Shrink", 0x80, true, 0x80, 0xD0},
+                                         ResizeCase{"GrowIntoFree", 0x120, true, 0x120, 0x30},
+                                         ResizeCase{"TakeAllFree", 0x151, true, 0x151, 0},
+                                         ResizeCase{"TooBig", 0x152, false, 0x151, 0x50}),
+                         [](const testing::TestParamInfo<ResizeCase> &info) {
+                             return info.param.name;
+                         });
 
 } // namespace

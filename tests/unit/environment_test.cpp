@@ -1,0 +1,59 @@
+// Looking up a variable in the program's own environment.
+#include "platform/environment.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "host_machine.h"
+#include "platform/services.h"
+
+namespace {
+
+std::optional<std::string> value_of(const char* name) {
+    platform::FarAddress at = platform::find_environment_variable(name);
+    if (at.is_null()) return std::nullopt;
+    std::string value;
+    for (char c; (c = char(platform::read_byte(at))) != '\0'; at = at.advanced(1)) value += c;
+    return value;
+}
+
+TEST(Environment, Find_FirstVariableOfExactlyThatName) {
+    struct Case {
+        std::vector<std::string> variables;
+        std::optional<std::string> comspec;
+    };
+    const std::vector<Case> cases = {
+        {{"COMSPEC=C:\\COMMAND.COM"}, "C:\\COMMAND.COM"},
+        {{"PATH=C:\\DOS", "COMSPEC=D:\\4DOS.COM", "COMSPEC=E:\\X"}, "D:\\4DOS.COM"},
+        {{"COMSPEC="}, ""},
+        {{"COMSPECX=A", "XCOMSPEC=B", "COMSPE=C", "comspec=D"}, std::nullopt},
+        {{"COMSPEC"}, std::nullopt},
+        {{"COMSPEC", "COMSPEC=F:"}, "F:"},
+        {{"A=COMSPEC=1", "COMSPEC==2"}, "=2"},
+        {{}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        HostMachine host{with_environment(c.variables)};
+        EXPECT_EQ(value_of("COMSPEC"), c.comspec) << "first variable of " << c.variables.size();
+    }
+}
+
+TEST(Environment, Find_NoEnvironmentSegment) {
+    HostMachine host;
+    host.machine.write_word(model::linear(host.machine.program_psp(), 0x2c), 0);
+    EXPECT_EQ(value_of("COMSPEC"), std::nullopt);
+}
+
+// A block without its closing NUL is walked no further than 32 KB.
+TEST(Environment, Find_UnclosedBlockIsBounded) {
+    HostMachine host;
+    const uint16_t segment = 0x8000;
+    for (uint32_t i = 0; i < 0x10000; ++i) host.machine.write_byte(model::linear(segment, 0) + i, 'X');
+    host.machine.write_bytes(model::linear(segment, 0x8100), std::string("COMSPEC=Z:\0\0", 12));
+    host.machine.write_word(model::linear(host.machine.program_psp(), 0x2c), segment);
+    EXPECT_EQ(value_of("COMSPEC"), std::nullopt);
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+// A modelled PC with a program loaded, for running the tool logic through the host backend.
+#pragma once
+
+#include <string_view>
+
+#include "backend.h"
+#include "model/loader.h"
+#include "model/machine.h"
+
+// The program's block holds a one-byte image; the logic under test runs on the host instead,
+// with the process header, the environment and the command tail that DOS would give it.
+class HostMachine {
+public:
+    explicit HostMachine(model::MachineConfig config = {}, std::string_view tail = "")
+        : machine(std::move(config)) {
+        model::load_program(machine, {0xc3}, tail);
+        platform::host::attach(machine);
+    }
+
+    model::Machine machine;
+};
+
+inline model::MachineConfig with_environment(std::vector<std::string> variables) {
+    model::MachineConfig config;
+    config.environment = std::move(variables);
+    return config;
+}

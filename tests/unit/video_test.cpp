@@ -1,0 +1,82 @@
+// The video configuration as the detection finds it on each modelled card.
+#include "platform/video.h"
+
+#include <gtest/gtest.h>
+
+#include "host_machine.h"
+
+namespace {
+
+using model::VideoCard;
+namespace adapter = platform::adapter;
+namespace monitor = platform::monitor;
+
+TEST(QueryVideoConfig, EachCard) {
+    struct Case {
+        VideoCard card;
+        uint16_t adapter_flags, monitor_flags, video_memory_kb;
+    };
+    const Case cases[] = {
+        {VideoCard::kMda, adapter::kMda, monitor::kMono, 4},
+        {VideoCard::kHgc, adapter::kHgc, monitor::kMono, 64},
+        {VideoCard::kCga, adapter::kCga, monitor::kColor, 16},
+        {VideoCard::kEgaColor, adapter::kEga, monitor::kColor, 256},
+        {VideoCard::kEgaMono, adapter::kEga, monitor::kMono, 256},
+        {VideoCard::kEgaEnhanced, adapter::kEga, monitor::kEnhancedColor, 256},
+        {VideoCard::kVgaColor, adapter::kVga, monitor::kAnalogColor, 256},
+        {VideoCard::kVgaMono, adapter::kVga, monitor::kAnalogMono, 256},
+        {VideoCard::kMcga, adapter::kMcga, monitor::kAnalogColor, 64},
+    };
+    for (const Case& c : cases) {
+        model::MachineConfig config;
+        config.video = c.card;
+        HostMachine host{config};
+        const platform::VideoConfig video = platform::query_video_config();
+        EXPECT_EQ(video.adapter_flags, c.adapter_flags) << "card " << int(c.card);
+        EXPECT_EQ(video.monitor_flags, c.monitor_flags) << "card " << int(c.card);
+        EXPECT_EQ(video.video_memory_kb, c.video_memory_kb) << "card " << int(c.card);
+    }
+}
+
+// The EGA BIOS's answers drive the result: its memory code and its switch settings.
+TEST(QueryVideoConfig, EgaMemoryAndSwitches) {
+    struct Case {
+        uint8_t mono, memory, switches;
+        uint16_t monitor_flags, video_memory_kb;
+    };
+    const Case cases[] = {
+        {0, 0, 0x00, monitor::kColor, 64},          {0, 1, 0x07, monitor::kColor, 128},
+        {0, 2, 0x02, monitor::kEnhancedColor, 192}, {0, 3, 0x09, monitor::kEnhancedColor, 256},
+        {0, 3, 0x04, monitor::kMono, 256},          {0, 3, 0x0b, monitor::kMono, 256},
+        {1, 3, 0x09, monitor::kMono, 256},          {0, 3, 0xf6, monitor::kColor, 256},
+    };
+    for (const Case& c : cases) {
+        model::MachineConfig config;
+        config.video = VideoCard::kEgaColor;
+        HostMachine host{config};
+        host.machine.install_handler(0x10, [&c](model::Registers& regs) {
+            if (regs.ax == 0x1200 && (regs.bx & 0xff) == 0x10) {
+                regs.bx = uint16_t(c.mono << 8 | c.memory);
+                regs.cx = c.switches;
+            }
+        });
+        const platform::VideoConfig video = platform::query_video_config();
+        EXPECT_EQ(video.adapter_flags, adapter::kEga);
+        EXPECT_EQ(video.monitor_flags, c.monitor_flags) << "switches " << int(c.switches);
+        EXPECT_EQ(video.video_memory_kb, c.video_memory_kb) << "memory code " << int(c.memory);
+    }
+}
+
+// A display combination code the table does not know falls back to the older questions.
+TEST(QueryVideoConfig, UnknownCombinationAsksAsOlderBioses) {
+    model::MachineConfig config;
+    config.video = VideoCard::kCga;
+    HostMachine host{config};
+    host.machine.install_handler(0x10, [](model::Registers& regs) {
+        if (regs.ax == 0x1a00) regs = {.ax = 0x001a, .bx = 0x00ff};
+    });
+    const platform::VideoConfig video = platform::query_video_config();
+    EXPECT_EQ(video.adapter_flags, adapter::kCga);
+}
+
+} // namespace
