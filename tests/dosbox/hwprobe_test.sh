@@ -22,10 +22,15 @@ else
     work=$(mktemp -d "${TMPDIR:-/tmp}/hwprobe.XXXXXX")
     trap 'rm -rf "$work"' EXIT
 fi
-expected_report=$DOSBOX_SCRIPTS_DIR/expected/vgaonly_report.txt
+# The expected screen, with the authorship notice taken from the program's source.
+repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
+notice=$(sed -n 's/.*kAuthorshipNotice\[\] = "\(.*\)";/\1/p' "$repo/hwprobe/report.h")
+expected_report=$work/expected.txt
+NOTICE=$notice perl -pe 's/<notice>/$ENV{NOTICE}/' "$repo/tests/golden/hwprobe_dosbox_vgaonly.txt" \
+    >"$expected_report"
 
-# What DOSBox's machines are: the adapter code (A), display (D), video mode class (V), and the
-# sound, mouse and CPU/memory answers (S, M, C), which the emulator gives the same on all of them.
+# What DOSBox's machines give: the adapter (A), display (D) and video memory (V) codes, and the
+# system memory, mouse and COMSPEC drive codes (S, M, C), which are the same on all of them.
 machines=(
     # machine  A D V S M C
     "vgaonly   4 5 5 3 1 26"
@@ -96,12 +101,12 @@ for row in "${machines[@]}"; do
 done
 
 report=$work/vgaonly/OUT.TXT
-if [[ -f $expected_report && -f $report ]]; then
+if [[ -f $report ]]; then
     if ! cmp "$expected_report" "$report"; then
         fail "vgaonly: HWPROBE.COM ? printed something else than $expected_report; diff follows"
         diff <(tr -d '\r' <"$expected_report") <(tr -d '\r' <"$report") >&2
     fi
-elif [[ -f $expected_report ]]; then
+else
     fail "vgaonly: HWPROBE.COM ? >OUT.TXT left no OUT.TXT"
 fi
 
