@@ -1,0 +1,40 @@
+// Runs a built DOS program on a modelled PC and keeps what it did.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "model/cpu.h"
+#include "model/loader.h"
+#include "model/machine.h"
+
+struct ProgramRun {
+    explicit ProgramRun(model::MachineConfig config) : machine(std::move(config)) {}
+
+    std::string out() const { return machine.output(1); }
+    std::string err() const { return machine.output(2); }
+
+    model::Machine machine;
+    model::RunResult result{};
+};
+
+// `prepare` may install handlers or change the start registers before the program runs.
+inline std::unique_ptr<ProgramRun> run_program(
+    const std::string& file, std::string_view tail, model::MachineConfig config = {},
+    const std::function<void(model::Machine&, model::Registers&)>& prepare = {}) {
+    auto run = std::make_unique<ProgramRun>(std::move(config));
+    const std::vector<uint8_t> image = model::read_program_file(std::string(DOS_PROGRAM_DIR) + "/" + file);
+    model::Registers start = model::load_program(run->machine, image, tail);
+    if (prepare) prepare(run->machine, start);
+    run->result = model::execute(run->machine, start);
+    return run;
+}
+
+// Every run must end on its own and write nowhere but its own memory.
+inline void expect_clean(const ProgramRun& run, const std::string& what) {
+    EXPECT_TRUE(run.result.message.empty()) << what << ": " << run.result.message;
+    EXPECT_TRUE(run.machine.records().stray_writes.empty()) << what << ": stray writes";
+}
