@@ -47,14 +47,14 @@ bool vertical_sync_toggles() {
     return false;
 }
 
-// The EGA's configuration switches name its display; the same values repeat, in steps of six,
-// for the EGA as primary and as secondary adapter.
-uint16_t ega_switch_monitor(uint8_t switches) {
-    const uint8_t setting = uint8_t((switches & 0x0f) % 6);
-    if (setting < 2) return monitor::kColor;
-    if (setting < 4) return monitor::kEnhancedColor;
-    return monitor::kMono;
-}
+// The display that each setting of the EGA's configuration switches names; the same values
+// repeat, in steps of six, for the EGA as primary and as secondary adapter.
+constexpr uint8_t kSwitchMonitors[16] = {
+    monitor::kColor, monitor::kColor, monitor::kEnhancedColor, monitor::kEnhancedColor,
+    monitor::kMono,  monitor::kMono,  monitor::kColor,         monitor::kColor,
+    monitor::kEnhancedColor, monitor::kEnhancedColor, monitor::kMono, monitor::kMono,
+    monitor::kColor, monitor::kColor, monitor::kEnhancedColor, monitor::kEnhancedColor,
+};
 
 } // namespace
 
@@ -73,7 +73,7 @@ VideoConfig query_video_config() {
         const uint16_t ega = regs[Regs::kBx];
         if ((ega & 0xff) != 0x10) {
             const uint16_t display =
-                (ega >> 8) != 0 ? monitor::kMono : ega_switch_monitor(uint8_t(regs[Regs::kCx]));
+                (ega >> 8) != 0 ? monitor::kMono : kSwitchMonitors[regs[Regs::kCx] & 0x0f];
             return {adapter::kEga, display, uint16_t(((ega & 0x03) + 1) * 64)};
         }
         regs = Regs{};

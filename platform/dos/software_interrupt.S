@@ -10,10 +10,7 @@
     .text
     .globl _ZN8platform18software_interruptEhRNS_12CpuRegistersE
 _ZN8platform18software_interruptEhRNS_12CpuRegistersE:
-    pushl   %ebp
-    pushl   %ebx
-    pushl   %esi
-    pushl   %edi
+    pushal                          // the compiled caller keeps values in all 32-bit registers
     pushw   %ds
     pushw   %es
     movb    %al, %cs:interrupt_number
@@ -61,14 +58,13 @@ interrupt_number:
     movw    %cx, %ss:12(%bx)
     movw    %dx, %ss:14(%bx)
     popw    %ax                     // the handler's flags
+    andb    $1, %al                 // its carry flag is the result ...
+    movw    %sp, %bx
+    movb    %al, %ss:34(%bx)        // ... returned in AL, through the saved EAX
     popw    %dx
     popw    %es
     popw    %ds
-    popl    %edi
-    popl    %esi
-    popl    %ebx
-    popl    %ebp
-    andl    $1, %eax                // carry flag
+    popal
     retl
 
 saved_sp:

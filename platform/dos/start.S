@@ -11,27 +11,24 @@ _start:
     jae     1f
     int     $0x20                   // DOS 1 has no function 4Ch; CS is the process header here
 
-1:  pushf                           // FLAGS bits 12-15 stay set on the 8086 and 80186 ...
+1:  pushf                           // kept, to leave the flags as DOS gave them
+    pushf                           // FLAGS bits 12-15 stay set on the 8086 and 80186 ...
     popw    %ax
-    movw    %ax, %cx
-    andw    $0x0fff, %ax
+    andb    $0x0f, %ah
     pushw   %ax
     popf
     pushf
     popw    %ax
-    andw    $0xf000, %ax
-    cmpw    $0xf000, %ax
-    je      old_cpu
-    movw    %cx, %ax                // ... and bits 12-14 stay clear on the 80286 in real mode
-    orw     $0x7000, %ax
+    cmpb    $0xf0, %ah
+    jae     old_cpu
+    orb     $0x70, %ah              // ... and bits 12-14 stay clear on the 80286 in real mode
     pushw   %ax
     popf
     pushf
     popw    %ax
-    pushw   %cx
-    popf
-    testw   $0x7000, %ax
+    testb   $0x70, %ah
     jz      old_cpu
+    popf
 
     cmpw    $stack_floor, %sp       // DOS gave a block too small for our data and stack
     jb      no_memory
