@@ -36,8 +36,7 @@ constexpr auto kPackedScreen = platform::packed<platform::packed_size(kScreen)>(
 } // namespace
 
 void print_help_and_report(const ProbeCodes& codes) {
-    platform::TextStream out{platform::kStandardOutput};
-    platform::print(out, kPackedScreen.bytes, codes.adapter_code, codes.comspec_code,
+    platform::print(platform::kStandardOutput, kPackedScreen.bytes, codes.adapter_code, codes.comspec_code,
                     platform::find_environment_variable("COMSPEC"), codes.display_code,
                     codes.mouse_code, codes.system_memory_code, codes.system_memory_kb,
                     codes.video_memory_code);

@@ -8,18 +8,21 @@
 
 namespace platform {
 
-void TextStream::put(char c) {
+namespace {
+
+// The handle that print writes to; one print runs at a time.
+uint16_t output_handle;
+
+void put(char c) {
     if (c == '\n') {
-        write_handle(handle_, "\r\n", 2);
+        write_handle(output_handle, "\r\n", 2);
     } else {
-        write_handle(handle_, &c, 1);
+        write_handle(output_handle, &c, 1);
     }
 }
 
-namespace {
-
-void put_near(TextStream& out, const char* text) {
-    while (*text != '\0') out.put(*text++);
+void put_near(const char* text) {
+    while (*text != '\0') put(*text++);
 }
 
 // Renders `value` right-aligned in `width` characters into the end of `buffer`, NUL-ended.
@@ -38,25 +41,26 @@ const char* render_number(char (&buffer)[16], int value, uint8_t width) {
 
 } // namespace
 
-void print(TextStream& out, const char* format, ...) {
+void print(uint16_t handle, const char* format, ...) {
+    output_handle = handle;
     va_list arguments;
     va_start(arguments, format);
     for (const char* c = format; *c != '\0'; ++c) {
         const uint8_t byte = uint8_t(*c);
         if (byte == '%' && *++c == 's') {
             FarAddress text = va_arg(arguments, FarAddress);
-            if (text.is_null()) put_near(out, "(null)");
+            if (text.is_null()) put_near("(null)");
             for (char t; !text.is_null() && (t = char(read_byte(text))) != '\0'; text = text.advanced(1)) {
-                out.put(t);
+                put(t);
             }
         } else if (byte == '%') {
             const uint8_t width = (*c >= '1' && *c <= '9') ? uint8_t(*c++ - '0') : 0;
             char buffer[16];
-            put_near(out, render_number(buffer, va_arg(arguments, int), width));
+            put_near(render_number(buffer, va_arg(arguments, int), width));
         } else {
             // One character, or the blanks of a packed run.
             for (uint8_t run = byte > kBlankRun ? uint8_t(byte - kBlankRun) : 1; run != 0; --run) {
-                out.put(byte > kBlankRun ? ' ' : char(byte));
+                put(byte > kBlankRun ? ' ' : char(byte));
             }
         }
     }

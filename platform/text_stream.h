@@ -5,24 +5,16 @@
 
 namespace platform {
 
-// Writes to one DOS handle through DOS function 40h; every line feed leaves as a carriage return
-// and a line feed. Each character is its own write: the texts are short, and a buffer would
-// cost more code than the calls cost time. A failed write is dropped: the tools do not report
-// failures of their own output.
-class TextStream {
-public:
-    explicit TextStream(uint16_t handle) : handle_(handle) {}
-
-    void put(char c);
-
-private:
-    uint16_t handle_;
-};
-
-// Writes `format` to `out`, with three conversions: %d (an int, signed decimal) with an optional
-// width digit before the d ("%2d", "%4d": right-aligned in that many characters, widened when
-// the number needs more), and %s (a FarAddress of a NUL-ended text; the null address prints as
-// "(null)"). A byte of kBlankRun + n in the format stands for n blanks (see packed_text.h).
-void print(TextStream& out, const char* format, ...);
+// Writes `format` to DOS handle `handle` (kStandardOutput or kStandardError) through DOS
+// function 40h, as a text stream: every line feed leaves as a carriage return and a line feed.
+// Each character is its own write: the texts are short, and a buffer would cost more code than
+// the calls cost time. A failed write is dropped: the tools do not report failures of their own
+// output.
+//
+// Three conversions: %d (an int, signed decimal) with an optional width digit before the d
+// ("%2d", "%4d": right-aligned in that many characters, widened when the number needs more), and
+// %s (a FarAddress of a NUL-ended text; the null address prints as "(null)"). A byte of
+// kBlankRun + n in the format stands for n blanks (see packed_text.h).
+void print(uint16_t handle, const char* format, ...);
 
 } // namespace platform

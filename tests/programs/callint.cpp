@@ -51,8 +51,7 @@ int16_t program_main() {
     }
     const int16_t result = platform::call_interrupt(number, in, *target);
     const uint16_t* s = target->slots;
-    platform::TextStream stream{platform::kStandardOutput};
-    platform::print(stream, "%d:%d %d %d %d %d %d %d %d %d %d %d %d\n", result, s[0], s[1], s[2],
+    platform::print(platform::kStandardOutput, "%d:%d %d %d %d %d %d %d %d %d %d %d %d\n", result, s[0], s[1], s[2],
                     s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11]);
     return 0;
 }
