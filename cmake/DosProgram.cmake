@@ -13,7 +13,7 @@ set(DOS_CXX_FLAGS
     -m16 -march=i386 -Oz -flto -ffreestanding -fno-pic -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector
     -fcf-protection=none -mregparm=3 -mpreferred-stack-boundary=2 -fomit-frame-pointer
-    -ffunction-sections -fdata-sections -fno-jump-tables -fno-tree-ch -fno-tree-coalesce-vars -Wall -Wextra)
+    -ffunction-sections -fdata-sections -fno-jump-tables -fno-tree-ch -Wall -Wextra)
 
 set(DOS_PLATFORM_SOURCES
     ${PROJECT_SOURCE_DIR}/platform/dos/start.S
