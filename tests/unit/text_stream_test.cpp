@@ -1,4 +1,4 @@
-// The formatter and the text stream that every tool writes through.
+// The formatter and the text streams that every tool writes through.
 #include "platform/text_stream.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ protected:
     std::string written() const { return host.machine.output(platform::kStandardOutput); }
 
     HostMachine host{with_environment({"EMPTY=", "TEXT=C:\\COMMAND.COM"})};
-    platform::TextStream out{platform::kStandardOutput};
+    static constexpr uint16_t out = platform::kStandardOutput;
 };
 
 TEST_F(Print, Numbers_RightAlignedAndWidened) {
@@ -31,8 +31,7 @@ TEST_F(Print, Numbers_RightAlignedAndWidened) {
                           Case{"%4d", -32768, "-32768"}, Case{"%4d", 32767, "32767"},
                           Case{"%d", 7, "7"}, Case{"[%2d]", 3, "[ 3]"}}) {
         HostMachine host;
-        platform::TextStream stream{platform::kStandardOutput};
-        platform::print(stream, c.format, c.value);
+        platform::print(platform::kStandardOutput, c.format, c.value);
         EXPECT_EQ(host.machine.output(1), c.text) << c.format << " of " << c.value;
     }
 }
@@ -71,12 +70,19 @@ TEST_F(Print, PackedBlanks_LongRun) {
     EXPECT_EQ(written(), "[" + std::string(347, ' ') + "]");
 }
 
+TEST(TextStream, Handle_ChoosesTheStream) {
+    HostMachine host;
+    platform::print(platform::kStandardError, "to error\n");
+    platform::print(platform::kStandardOutput, "to output");
+    EXPECT_EQ(host.machine.output(2), "to error\r\n");
+    EXPECT_EQ(host.machine.output(1), "to output");
+}
+
 TEST(TextStream, FailingHandle_IsDropped) {
     model::MachineConfig config;
     config.failing_handles = {1};
     HostMachine host{config};
-    platform::TextStream out{platform::kStandardOutput};
-    platform::print(out, "lost\n");
+    platform::print(platform::kStandardOutput, "lost\n");
     EXPECT_TRUE(host.machine.output(1).empty());
 }
 
