@@ -5,12 +5,13 @@
 #
 # compiles SOURCES together with the real-mode platform, links them with our linker script for
 # the format, and writes dos/NAME.COM or dos/NAME.EXE. The link fails when the file would be
-# larger than LIMIT bytes.
+# larger than LIMIT bytes; every link reports the program's sizes (tools/size-report).
 
 find_program(DOS_OBJCOPY objcopy REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(DOS_CXX_FLAGS
-    -m16 -march=i386 -Oz -flto -ffreestanding -fno-pic -fno-exceptions -fno-rtti
+    -m16 -march=i386 -malign-data=abi -Oz -flto -ffreestanding -fno-pic -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector
     -fcf-protection=none -mregparm=3 -mpreferred-stack-boundary=2 -fomit-frame-pointer
     -ffunction-sections -fdata-sections -fno-jump-tables -fno-tree-ch -Wall -Wextra)
@@ -43,10 +44,11 @@ function(add_dos_program name format)
     add_custom_command(
         OUTPUT ${program}
         COMMAND ${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS} -nostdlib -static
-                -Wl,-m,elf_i386,--build-id=none,--gc-sections,-T,${PROJECT_SOURCE_DIR}/cmake/${script}.ld
+                -Wl,-m,elf_i386,--build-id=none,--gc-sections,--no-warn-rwx-segments,-T,${PROJECT_SOURCE_DIR}/cmake/${script}.ld
                 -Wl,--defsym=size_limit=${ARG_LIMIT},--defsym=stack_bytes=${ARG_STACK}
                 -Wl,-Map=${DOS_OUTPUT_DIR}/${name}.map -o ${elf} $<TARGET_OBJECTS:${objects}>
         COMMAND ${DOS_OBJCOPY} -O binary ${elf} ${program}
+        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/size-report ${DOS_OUTPUT_DIR}/${name}.map
         DEPENDS ${objects} $<TARGET_OBJECTS:${objects}> ${PROJECT_SOURCE_DIR}/cmake/${script}.ld
         COMMAND_EXPAND_LISTS
         COMMENT "Linking ${name}.${format}")
