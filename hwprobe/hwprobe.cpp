@@ -24,7 +24,8 @@ int16_t run(platform::CommandLine& command_line) {
     ProbeCodes codes;
     codes.adapter_code = adapter_code_for(video.adapter_flags);
     const platform::FarAddress comspec = platform::find_environment_variable("COMSPEC");
-    codes.comspec_code = comspec.is_null() ? kUndetermined : comspec_code_for(platform::read_byte(comspec));
+    codes.comspec_code =
+        comspec.is_null() ? kUndetermined : comspec_code_for(platform::read_byte(comspec));
     codes.display_code = display_code_for(video.monitor_flags);
     codes.mouse_code = mouse_code_for(mouse_reset_status());
     codes.system_memory_kb = int16_t(bios_memory_kb());
@@ -32,14 +33,23 @@ int16_t run(platform::CommandLine& command_line) {
     codes.video_memory_code = video_memory_code_for(video.video_memory_kb);
 
     switch (selector) {
-    case '?': print_help_and_report(codes); return codes.adapter_code;
-    case 'A': return codes.adapter_code;
-    case 'C': return codes.comspec_code;
-    case 'D': return codes.display_code;
-    case 'M': return codes.mouse_code;
-    case 'S': return codes.system_memory_code;
-    case 'V': return codes.video_memory_code;
-    default: return kUndetermined;
+    case '?':
+        print_help_and_report(codes);
+        return codes.adapter_code;
+    case 'A':
+        return codes.adapter_code;
+    case 'C':
+        return codes.comspec_code;
+    case 'D':
+        return codes.display_code;
+    case 'M':
+        return codes.mouse_code;
+    case 'S':
+        return codes.system_memory_code;
+    case 'V':
+        return codes.video_memory_code;
+    default:
+        return kUndetermined;
     }
 }
 

@@ -17,7 +17,9 @@ int16_t highest_bit_code(uint16_t value, uint16_t first_bit, int16_t count) {
 
 } // namespace
 
-int16_t adapter_code_for(uint16_t adapter_flags) { return highest_bit_code(adapter_flags, 0x01, 6); }
+int16_t adapter_code_for(uint16_t adapter_flags) {
+    return highest_bit_code(adapter_flags, 0x01, 6);
+}
 
 int16_t display_code_for(uint16_t monitor_flags) {
     const uint16_t analog_both = platform::monitor::kAnalogMono | platform::monitor::kAnalogColor;
@@ -37,7 +39,9 @@ int16_t system_memory_code_for(int16_t system_memory_kb) {
     return kUndetermined;
 }
 
-int16_t mouse_code_for(uint16_t reset_status) { return reset_status == 0xffff ? 1 : 2; }
+int16_t mouse_code_for(uint16_t reset_status) {
+    return reset_status == 0xffff ? 1 : 2;
+}
 
 int16_t comspec_code_for(uint8_t first_character) {
     const uint8_t upper = uint8_t(first_character & ~0x20);

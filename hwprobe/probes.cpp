@@ -29,6 +29,8 @@ uint16_t mouse_reset_status() {
     return returned_ax(kMouseInterrupt);
 }
 
-uint16_t bios_memory_kb() { return returned_ax(kMemorySizeInterrupt); }
+uint16_t bios_memory_kb() {
+    return returned_ax(kMemorySizeInterrupt);
+}
 
 } // namespace hwprobe

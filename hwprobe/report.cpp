@@ -12,7 +12,9 @@ namespace {
 
 // The screen as one format; its table is fixed and prints the same on every machine.
 constexpr const char* kScreen[] = {
-    "\nHWPROBE Detection Program ", kAuthorshipNotice, "\n",
+    "\nHWPROBE Detection Program ",
+    kAuthorshipNotice,
+    "\n",
     "\nUsage:  HWPROBE [?] [a] [d] [v] [s] [m] [c]\n",
     "Depending on parameter passed, HWPROBE sets DOS ERRORLEVEL as follows:\n\n",
     "  Parameter: [A]     [D]         [V]   [S]     [M]     [C]\n",
@@ -36,10 +38,10 @@ constexpr auto kPackedScreen = platform::packed<platform::packed_size(kScreen)>(
 } // namespace
 
 void print_help_and_report(const ProbeCodes& codes) {
-    platform::print(platform::kStandardOutput, kPackedScreen.bytes, codes.adapter_code, codes.comspec_code,
-                    platform::find_environment_variable("COMSPEC"), codes.display_code,
-                    codes.mouse_code, codes.system_memory_code, codes.system_memory_kb,
-                    codes.video_memory_code);
+    platform::print(platform::kStandardOutput, kPackedScreen.bytes, codes.adapter_code,
+                    codes.comspec_code, platform::find_environment_variable("COMSPEC"),
+                    codes.display_code, codes.mouse_code, codes.system_memory_code,
+                    codes.system_memory_kb, codes.video_memory_code);
 }
 
 } // namespace hwprobe

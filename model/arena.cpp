@@ -18,14 +18,14 @@ bool valid_signature(char signature) {
 }
 
 // Places a free block of everything in [segment, end) that is left after a split, if anything is.
-void write_rest(Machine &machine, uint16_t segment, uint16_t end, char signature) {
+void write_rest(Machine& machine, uint16_t segment, uint16_t end, char signature) {
     if (segment < end)
         write_block(machine, segment, {signature, kFreeOwner, uint16_t(end - segment - 1), {}});
 }
 
 } // namespace
 
-Block read_block(const Machine &machine, uint16_t mcb_segment) {
+Block read_block(const Machine& machine, uint16_t mcb_segment) {
     const uint32_t at = linear(mcb_segment, 0);
     Block block;
     block.signature = static_cast<char>(machine.read_byte(at));
@@ -36,7 +36,7 @@ Block read_block(const Machine &machine, uint16_t mcb_segment) {
     return block;
 }
 
-void write_block(Machine &machine, uint16_t mcb_segment, const Block &block) {
+void write_block(Machine& machine, uint16_t mcb_segment, const Block& block) {
     const uint32_t at = linear(mcb_segment, 0);
     machine.write_byte(at, static_cast<uint8_t>(block.signature));
     machine.write_word(at + 1, block.owner);
@@ -46,15 +46,15 @@ void write_block(Machine &machine, uint16_t mcb_segment, const Block &block) {
     machine.write_bytes(at + 8, name);
 }
 
-uint16_t write_chain(Machine &machine, uint16_t mcb_segment, const std::vector<Block> &blocks) {
-    for (const Block &block : blocks) {
+uint16_t write_chain(Machine& machine, uint16_t mcb_segment, const std::vector<Block>& blocks) {
+    for (const Block& block : blocks) {
         write_block(machine, mcb_segment, block);
         mcb_segment = uint16_t(mcb_segment + block.paragraphs + 1);
     }
     return mcb_segment;
 }
 
-std::vector<ArenaEntry> walk_arena(const Machine &machine) {
+std::vector<ArenaEntry> walk_arena(const Machine& machine) {
     std::vector<ArenaEntry> entries;
     uint32_t segment = machine.first_mcb();
     while (entries.size() < kMaxBlocks && segment * 16u + 16u <= kMemorySize) {
@@ -66,18 +66,18 @@ std::vector<ArenaEntry> walk_arena(const Machine &machine) {
     return entries;
 }
 
-uint16_t largest_free_block(const Machine &machine) {
+uint16_t largest_free_block(const Machine& machine) {
     uint16_t largest = 0;
-    for (const ArenaEntry &entry : walk_arena(machine))
+    for (const ArenaEntry& entry : walk_arena(machine))
         if (valid_signature(entry.block.signature) && entry.block.owner == kFreeOwner)
             largest = std::max(largest, entry.block.paragraphs);
     return largest;
 }
 
-std::optional<uint16_t> allocate_block(Machine &machine, uint16_t owner, uint16_t paragraphs,
-                                       const std::string &name) {
-    for (const ArenaEntry &entry : walk_arena(machine)) {
-        const Block &free = entry.block;
+std::optional<uint16_t> allocate_block(Machine& machine, uint16_t owner, uint16_t paragraphs,
+                                       const std::string& name) {
+    for (const ArenaEntry& entry : walk_arena(machine)) {
+        const Block& free = entry.block;
         if (!valid_signature(free.signature) || free.owner != kFreeOwner ||
             free.paragraphs < paragraphs)
             continue;
@@ -91,7 +91,7 @@ std::optional<uint16_t> allocate_block(Machine &machine, uint16_t owner, uint16_
     return std::nullopt;
 }
 
-ResizeAnswer resize_arena_block(Machine &machine, uint16_t segment, uint16_t paragraphs) {
+ResizeAnswer resize_arena_block(Machine& machine, uint16_t segment, uint16_t paragraphs) {
     const uint16_t mcb = uint16_t(segment - 1);
     Block block = read_block(machine, mcb);
     if (!valid_signature(block.signature)) return {kErrorArenaTrashed, 0};

@@ -26,51 +26,51 @@ constexpr std::array<int, 14> kRegisterIds = {
     UC_X86_REG_DI, UC_X86_REG_BP, UC_X86_REG_SP, UC_X86_REG_DS,   UC_X86_REG_ES,
     UC_X86_REG_SS, UC_X86_REG_CS, UC_X86_REG_IP, UC_X86_REG_FLAGS};
 
-std::array<uint16_t *, 14> fields(Registers &regs) {
+std::array<uint16_t*, 14> fields(Registers& regs) {
     return {&regs.ax, &regs.bx, &regs.cx, &regs.dx, &regs.si, &regs.di, &regs.bp,
             &regs.sp, &regs.ds, &regs.es, &regs.ss, &regs.cs, &regs.ip, &regs.flags};
 }
 
 // One run: the engine, the machine it serves and the PUSHF image still to be corrected.
 class Session {
-  public:
-    explicit Session(Machine &machine) : machine_(machine) {
+public:
+    explicit Session(Machine& machine) : machine_(machine) {
         check(uc_open(UC_ARCH_X86, UC_MODE_16, &uc_), "open the CPU");
         check(uc_mem_map_ptr(uc_, 0, kMemorySize, UC_PROT_ALL, machine.memory()), "map memory");
     }
     ~Session() { uc_close(uc_); }
-    Session(const Session &) = delete;
-    Session &operator=(const Session &) = delete;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
-    RunResult run(const Registers &start);
+    RunResult run(const Registers& start);
 
-  private:
-    static void check(uc_err error, const char *what) {
+private:
+    static void check(uc_err error, const char* what) {
         if (error != UC_ERR_OK)
             throw std::runtime_error(std::string("cannot ") + what + ": " + uc_strerror(error));
     }
-    void add_hook(int type, void *callback, uint32_t instruction = 0);
+    void add_hook(int type, void* callback, uint32_t instruction = 0);
 
     Registers read_registers();
-    void write_registers(const Registers &before, Registers &after);
+    void write_registers(const Registers& before, Registers& after);
     uint16_t reg(int id);
     void stop_if_done();
     void correct_pushf();
 
-    static void on_interrupt(uc_engine *, uint32_t number, void *self);
-    static uint32_t on_in(uc_engine *, uint32_t port, int size, void *self);
-    static void on_out(uc_engine *, uint32_t, int, uint32_t, void *) {}
-    static void on_write(uc_engine *, uc_mem_type, uint64_t address, int size, int64_t, void *self);
-    static bool on_invalid(uc_engine *, uc_mem_type type, uint64_t address, int size, int64_t,
-                           void *self);
-    static void on_code(uc_engine *, uint64_t address, uint32_t, void *self);
+    static void on_interrupt(uc_engine*, uint32_t number, void* self);
+    static uint32_t on_in(uc_engine*, uint32_t port, int size, void* self);
+    static void on_out(uc_engine*, uint32_t, int, uint32_t, void*) {}
+    static void on_write(uc_engine*, uc_mem_type, uint64_t address, int size, int64_t, void* self);
+    static bool on_invalid(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t,
+                           void* self);
+    static void on_code(uc_engine*, uint64_t address, uint32_t, void* self);
 
-    Machine &machine_;
-    uc_engine *uc_ = nullptr;
+    Machine& machine_;
+    uc_engine* uc_ = nullptr;
     std::optional<uint32_t> pushed_flags_; // linear address of the last PUSHF image
 };
 
-void Session::add_hook(int type, void *callback, uint32_t instruction) {
+void Session::add_hook(int type, void* callback, uint32_t instruction) {
     uc_hook hook;
     const uc_err error = type == UC_HOOK_INSN
                              ? uc_hook_add(uc_, &hook, type, callback, this, 1, 0, instruction)
@@ -93,7 +93,7 @@ Registers Session::read_registers() {
 }
 
 // Only what changed goes back: rewriting CS:IP would restart the translated block for nothing.
-void Session::write_registers(const Registers &before, Registers &after) {
+void Session::write_registers(const Registers& before, Registers& after) {
     Registers old = before;
     const auto old_slots = fields(old);
     const auto new_slots = fields(after);
@@ -116,8 +116,8 @@ void Session::correct_pushf() {
                                                                 : image & uint16_t(~kHighFlags));
 }
 
-void Session::on_code(uc_engine *, uint64_t address, uint32_t, void *self) {
-    auto &session = *static_cast<Session *>(self);
+void Session::on_code(uc_engine*, uint64_t address, uint32_t, void* self) {
+    auto& session = *static_cast<Session*>(self);
     session.correct_pushf();
     if (address < kMemorySize && session.machine_.read_byte(uint32_t(address)) == kPushf) {
         const uint16_t sp = uint16_t(session.reg(UC_X86_REG_SP) - 2);
@@ -125,9 +125,9 @@ void Session::on_code(uc_engine *, uint64_t address, uint32_t, void *self) {
     }
 }
 
-void Session::on_interrupt(uc_engine *, uint32_t number, void *self) {
-    auto &session = *static_cast<Session *>(self);
-    Machine &machine = session.machine_;
+void Session::on_interrupt(uc_engine*, uint32_t number, void* self) {
+    auto& session = *static_cast<Session*>(self);
+    Machine& machine = session.machine_;
     session.correct_pushf();
     const Registers before = session.read_registers();
     const auto byte_before = [&](uint16_t back) {
@@ -147,7 +147,7 @@ void Session::on_interrupt(uc_engine *, uint32_t number, void *self) {
         try {
             machine.interrupt(uint8_t(number), after);
             session.write_registers(before, after);
-        } catch (const std::out_of_range &) {
+        } catch (const std::out_of_range&) {
             machine.fault("INT " + hex(number, 2) + "h at " + hex(before.cs, 4) + ":" +
                           hex(before.ip, 4) + " given memory past the end");
         }
@@ -155,37 +155,37 @@ void Session::on_interrupt(uc_engine *, uint32_t number, void *self) {
     session.stop_if_done();
 }
 
-uint32_t Session::on_in(uc_engine *, uint32_t port, int size, void *self) {
-    Machine &machine = static_cast<Session *>(self)->machine_;
+uint32_t Session::on_in(uc_engine*, uint32_t port, int size, void* self) {
+    Machine& machine = static_cast<Session*>(self)->machine_;
     uint32_t value = 0;
     for (int i = 0; i < size; ++i)
         value |= uint32_t(machine.port_in(uint16_t(port + i))) << (8 * i);
     return value;
 }
 
-void Session::on_write(uc_engine *, uc_mem_type, uint64_t address, int size, int64_t, void *self) {
-    static_cast<Session *>(self)->machine_.note_program_write(uint32_t(address), uint32_t(size));
+void Session::on_write(uc_engine*, uc_mem_type, uint64_t address, int size, int64_t, void* self) {
+    static_cast<Session*>(self)->machine_.note_program_write(uint32_t(address), uint32_t(size));
 }
 
-bool Session::on_invalid(uc_engine *, uc_mem_type type, uint64_t address, int size, int64_t,
-                         void *self) {
-    const char *what = type == UC_MEM_FETCH_UNMAPPED   ? "fetch from"
+bool Session::on_invalid(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t,
+                         void* self) {
+    const char* what = type == UC_MEM_FETCH_UNMAPPED   ? "fetch from"
                        : type == UC_MEM_WRITE_UNMAPPED ? "write to"
                                                        : "read of";
-    static_cast<Session *>(self)->machine_.fault(std::string("invalid ") + what + " " +
-                                                 std::to_string(size) + " bytes at " +
-                                                 hex(uint32_t(address), 6));
+    static_cast<Session*>(self)->machine_.fault(std::string("invalid ") + what + " " +
+                                                std::to_string(size) + " bytes at " +
+                                                hex(uint32_t(address), 6));
     return false;
 }
 
-RunResult Session::run(const Registers &start) {
-    add_hook(UC_HOOK_INTR, reinterpret_cast<void *>(on_interrupt));
-    add_hook(UC_HOOK_INSN, reinterpret_cast<void *>(on_in), UC_X86_INS_IN);
-    add_hook(UC_HOOK_INSN, reinterpret_cast<void *>(on_out), UC_X86_INS_OUT);
-    add_hook(UC_HOOK_MEM_WRITE, reinterpret_cast<void *>(on_write));
-    add_hook(UC_HOOK_MEM_INVALID, reinterpret_cast<void *>(on_invalid));
+RunResult Session::run(const Registers& start) {
+    add_hook(UC_HOOK_INTR, reinterpret_cast<void*>(on_interrupt));
+    add_hook(UC_HOOK_INSN, reinterpret_cast<void*>(on_in), UC_X86_INS_IN);
+    add_hook(UC_HOOK_INSN, reinterpret_cast<void*>(on_out), UC_X86_INS_OUT);
+    add_hook(UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(on_write));
+    add_hook(UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(on_invalid));
     if (machine_.config().cpu != Cpu::k386)
-        add_hook(UC_HOOK_CODE, reinterpret_cast<void *>(on_code));
+        add_hook(UC_HOOK_CODE, reinterpret_cast<void*>(on_code));
 
     // CS first: in 16-bit mode the start address is taken as linear and IP derived from CS.
     Registers initial = start;
@@ -196,7 +196,7 @@ RunResult Session::run(const Registers &start) {
                                       machine_.config().instruction_limit);
     correct_pushf();
 
-    const Records &records = machine_.records();
+    const Records& records = machine_.records();
     if (error != UC_ERR_OK)
         machine_.fault(std::string(uc_strerror(error)) + " at " + hex(reg(UC_X86_REG_CS), 4) + ":" +
                        hex(reg(UC_X86_REG_IP), 4));
@@ -211,7 +211,7 @@ RunResult Session::run(const Registers &start) {
 
 } // namespace
 
-RunResult execute(Machine &machine, const Registers &start) {
+RunResult execute(Machine& machine, const Registers& start) {
     Session session(machine);
     return session.run(start);
 }

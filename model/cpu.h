@@ -23,6 +23,6 @@ struct RunResult {
 
 // Starts the CPU with `start` (every register, CS:IP included) and runs until the program
 // terminates, faults or exceeds the machine's instruction limit.
-RunResult execute(Machine &machine, const Registers &start);
+RunResult execute(Machine& machine, const Registers& start);
 
 } // namespace model

@@ -20,14 +20,14 @@ uint8_t high(uint16_t word) {
 uint8_t low(uint16_t word) {
     return uint8_t(word);
 }
-void set_low(uint16_t &word, uint8_t value) {
+void set_low(uint16_t& word, uint8_t value) {
     word = uint16_t((word & 0xFF00) | value);
 }
 
-void succeed(Registers &regs) {
+void succeed(Registers& regs) {
     regs.flags &= uint16_t(~kCarryFlag);
 }
-void fail(Registers &regs, uint16_t error) {
+void fail(Registers& regs, uint16_t error) {
     regs.flags |= kCarryFlag;
     regs.ax = error;
 }
@@ -38,10 +38,10 @@ uint16_t Machine::version() const {
     return uint16_t(config_.dos_minor << 8 | config_.dos_major);
 }
 
-std::optional<uint16_t> Machine::write(uint16_t handle, const uint8_t *bytes, uint16_t count) {
-    const auto &failing = config_.failing_handles;
+std::optional<uint16_t> Machine::write(uint16_t handle, const uint8_t* bytes, uint16_t count) {
+    const auto& failing = config_.failing_handles;
     if (std::find(failing.begin(), failing.end(), handle) != failing.end()) return std::nullopt;
-    records_.output[handle].append(reinterpret_cast<const char *>(bytes), count);
+    records_.output[handle].append(reinterpret_cast<const char*>(bytes), count);
     return count;
 }
 
@@ -60,7 +60,7 @@ void Machine::terminate_through_int20() {
 }
 
 bool Machine::drive_valid(uint8_t drive) const {
-    const auto &valid = config_.valid_drives;
+    const auto& valid = config_.valid_drives;
     return drive < config_.drive_letters &&
            std::find(valid.begin(), valid.end(), drive) != valid.end();
 }
@@ -84,7 +84,7 @@ ResizeAnswer Machine::resize_block(uint16_t segment, uint16_t paragraphs) {
     return answer;
 }
 
-void Machine::dos_service(Registers &regs) {
+void Machine::dos_service(Registers& regs) {
     const uint8_t function = high(regs.ax);
     if (config_.dos_major < 2 && function > kLastDos1Function) {
         // DOS 1 answers every function it lacks with AL = 0; that is how version 1 shows.
@@ -125,7 +125,7 @@ void Machine::dos_service(Registers &regs) {
     case 0x40: {
         const std::string bytes = read_bytes(linear(regs.ds, regs.dx), regs.cx);
         const auto written =
-            write(regs.bx, reinterpret_cast<const uint8_t *>(bytes.data()), regs.cx);
+            write(regs.bx, reinterpret_cast<const uint8_t*>(bytes.data()), regs.cx);
         if (!written) return fail(regs, kErrorAccessDenied);
         regs.ax = *written;
         succeed(regs);

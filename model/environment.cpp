@@ -4,10 +4,10 @@
 
 namespace model {
 
-std::string environment_bytes(const std::vector<std::string> &variables,
-                              const std::string &program_path, uint8_t dos_major) {
+std::string environment_bytes(const std::vector<std::string>& variables,
+                              const std::string& program_path, uint8_t dos_major) {
     std::string bytes;
-    for (const std::string &variable : variables) {
+    for (const std::string& variable : variables) {
         bytes += variable;
         bytes += '\0';
     }
@@ -16,7 +16,7 @@ std::string environment_bytes(const std::vector<std::string> &variables,
     return bytes;
 }
 
-std::vector<std::string> read_environment(const Machine &machine, uint16_t segment,
+std::vector<std::string> read_environment(const Machine& machine, uint16_t segment,
                                           uint32_t limit) {
     std::vector<std::string> variables;
     const uint32_t begin = linear(segment, 0);

@@ -11,10 +11,10 @@
 namespace model {
 
 // The block's bytes; `program_path` is appended only when `dos_major` is 3 or later.
-std::string environment_bytes(const std::vector<std::string> &variables,
-                              const std::string &program_path, uint8_t dos_major);
+std::string environment_bytes(const std::vector<std::string>& variables,
+                              const std::string& program_path, uint8_t dos_major);
 
 // The variables of the environment at `segment`, read up to the empty string or `limit` bytes.
-std::vector<std::string> read_environment(const Machine &machine, uint16_t segment, uint32_t limit);
+std::vector<std::string> read_environment(const Machine& machine, uint16_t segment, uint32_t limit);
 
 } // namespace model

@@ -22,19 +22,19 @@ struct ExeHeader {
         checksum, ip, cs, relocation_table;
 };
 
-uint16_t word_at(const std::vector<uint8_t> &image, size_t offset) {
+uint16_t word_at(const std::vector<uint8_t>& image, size_t offset) {
     return uint16_t(image.at(offset) | image.at(offset + 1) << 8);
 }
 
-bool is_exe(const std::vector<uint8_t> &image) {
+bool is_exe(const std::vector<uint8_t>& image) {
     return image.size() >= 2 &&
            ((image[0] == 'M' && image[1] == 'Z') || (image[0] == 'Z' && image[1] == 'M'));
 }
 
-ExeHeader parse_header(const std::vector<uint8_t> &image) {
+ExeHeader parse_header(const std::vector<uint8_t>& image) {
     if (image.size() < 0x1C) throw LoadError("MZ header cut short");
     ExeHeader h{};
-    uint16_t *words[] = {&h.last_page_bytes, &h.pages,     &h.relocations, &h.header_paragraphs,
+    uint16_t* words[] = {&h.last_page_bytes, &h.pages,     &h.relocations, &h.header_paragraphs,
                          &h.min_alloc,       &h.max_alloc, &h.ss,          &h.sp,
                          &h.checksum,        &h.ip,        &h.cs,          &h.relocation_table};
     for (size_t i = 0; i < std::size(words); ++i)
@@ -44,7 +44,7 @@ ExeHeader parse_header(const std::vector<uint8_t> &image) {
 
 // The program's name as DOS 4 and later keep it in the block header: the file name without
 // directory or extension.
-std::string block_name(const std::string &path) {
+std::string block_name(const std::string& path) {
     std::string name = path.substr(path.find_last_of("\\:/") + 1);
     return name.substr(0, name.find('.'));
 }
@@ -55,7 +55,7 @@ struct LoadModule {
     uint32_t minimum, maximum; // paragraphs, PSP included
 };
 
-LoadModule com_module(const std::vector<uint8_t> &image) {
+LoadModule com_module(const std::vector<uint8_t>& image) {
     if (image.empty()) throw LoadError("empty file is not a program");
     if (image.size() > kMaxComBytes)
         throw LoadError("a .COM program is at most 65280 bytes, this one has " +
@@ -64,7 +64,7 @@ LoadModule com_module(const std::vector<uint8_t> &image) {
     return {0, image.size(), minimum, 0xFFFF};
 }
 
-LoadModule exe_module(const ExeHeader &h, size_t file_bytes) {
+LoadModule exe_module(const ExeHeader& h, size_t file_bytes) {
     const uint32_t file_part =
         h.pages * kPageBytes - (h.last_page_bytes ? kPageBytes - h.last_page_bytes : 0);
     const uint32_t header_bytes = h.header_paragraphs * 16u;
@@ -78,13 +78,13 @@ LoadModule exe_module(const ExeHeader &h, size_t file_bytes) {
             std::min<uint32_t>(base + h.max_alloc, 0xFFFF)};
 }
 
-uint16_t allocate(Machine &machine, uint32_t paragraphs, const char *what) {
+uint16_t allocate(Machine& machine, uint32_t paragraphs, const char* what) {
     const auto segment = allocate_block(machine, kFreeOwner, uint16_t(paragraphs));
     if (!segment) throw LoadError(std::string("not enough memory for the ") + what);
     return *segment;
 }
 
-void own(Machine &machine, uint16_t segment, uint16_t owner, const std::string &name) {
+void own(Machine& machine, uint16_t segment, uint16_t owner, const std::string& name) {
     Block block = read_block(machine, uint16_t(segment - 1));
     block.owner = owner;
     block.name = name;
@@ -93,18 +93,18 @@ void own(Machine &machine, uint16_t segment, uint16_t owner, const std::string &
 
 } // namespace
 
-std::vector<uint8_t> read_program_file(const std::string &path) {
+std::vector<uint8_t> read_program_file(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw LoadError("cannot open " + path);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-Registers load_program(Machine &machine, const std::vector<uint8_t> &image, std::string_view tail) {
+Registers load_program(Machine& machine, const std::vector<uint8_t>& image, std::string_view tail) {
     if (tail.size() > kMaxTailChars) throw LoadError("command tail longer than 126 characters");
     const bool exe = is_exe(image);
     const ExeHeader header = exe ? parse_header(image) : ExeHeader{};
     const LoadModule module = exe ? exe_module(header, image.size()) : com_module(image);
-    const MachineConfig &config = machine.config();
+    const MachineConfig& config = machine.config();
 
     const std::string environment =
         environment_bytes(config.environment, config.program_path, config.dos_major);
@@ -151,7 +151,7 @@ Registers load_program(Machine &machine, const std::vector<uint8_t> &image, std:
     return regs;
 }
 
-RunResult run_program(Machine &machine, const std::vector<uint8_t> &image, std::string_view tail) {
+RunResult run_program(Machine& machine, const std::vector<uint8_t>& image, std::string_view tail) {
     return execute(machine, load_program(machine, image, tail));
 }
 

@@ -16,7 +16,7 @@ constexpr size_t kMaxStrayWrites = 1024;
 constexpr uint16_t kConventionalKbLimit = 640;
 
 // The process header DOS builds; `memory_top` is the first segment past the process's block.
-void write_psp(Machine &machine, uint16_t psp, uint16_t memory_top, uint16_t parent,
+void write_psp(Machine& machine, uint16_t psp, uint16_t memory_top, uint16_t parent,
                uint16_t environment) {
     const uint32_t at = linear(psp, 0);
     machine.write_bytes(at, "\xCD\x20");
@@ -80,7 +80,7 @@ void Machine::set_program(uint16_t psp, uint16_t environment) {
     write_psp(*this, psp, top, parent_psp_, environment);
 }
 
-const std::string &Machine::output(uint16_t handle) const {
+const std::string& Machine::output(uint16_t handle) const {
     static const std::string kNothing;
     const auto found = records_.output.find(handle);
     return found == records_.output.end() ? kNothing : found->second;
@@ -116,14 +116,14 @@ bool Machine::program_may_write(uint32_t address, uint32_t size) const {
         if (inside(linear(program_psp_, 0), linear(program_psp_, 0) + block.paragraphs * 16u))
             return true;
     }
-    return std::any_of(allowed_.begin(), allowed_.end(), [&](const MemoryRange &range) {
+    return std::any_of(allowed_.begin(), allowed_.end(), [&](const MemoryRange& range) {
         return inside(range.address, range.address + range.size);
     });
 }
 
 void Machine::note_program_write(uint32_t address, uint32_t size) {
     if (program_may_write(address, size)) return;
-    std::vector<MemoryRange> &strays = records_.stray_writes;
+    std::vector<MemoryRange>& strays = records_.stray_writes;
     if (!strays.empty() && strays.back().address + strays.back().size == address)
         strays.back().size += size;
     else if (strays.size() < kMaxStrayWrites)
@@ -143,11 +143,11 @@ void Machine::fault(std::string message) {
     if (records_.fault.empty()) records_.fault = std::move(message);
 }
 
-void Machine::unknown(uint8_t number, const Registers &regs) {
+void Machine::unknown(uint8_t number, const Registers& regs) {
     records_.unknown_services.push_back({number, regs.ax});
 }
 
-void Machine::interrupt(uint8_t number, Registers &regs) {
+void Machine::interrupt(uint8_t number, Registers& regs) {
     const FarPointer target = vector(number);
     if (target.segment == 0 && target.offset == 0) {
         // On a real PC the CPU would now run the interrupt table as code.

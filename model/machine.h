@@ -111,17 +111,17 @@ constexpr uint32_t linear(uint16_t segment, uint16_t offset) {
 }
 
 class Machine {
-  public:
-    using Handler = std::function<void(Registers &)>;
+public:
+    using Handler = std::function<void(Registers&)>;
 
     explicit Machine(MachineConfig config = {});
 
-    const MachineConfig &config() const { return config_; }
-    Records &records() { return records_; }
-    const Records &records() const { return records_; }
-    const std::string &output(uint16_t handle) const;
+    const MachineConfig& config() const { return config_; }
+    Records& records() { return records_; }
+    const Records& records() const { return records_; }
+    const std::string& output(uint16_t handle) const;
 
-    uint8_t *memory() { return memory_.data(); }
+    uint8_t* memory() { return memory_.data(); }
     uint8_t read_byte(uint32_t address) const { return memory_.at(address); }
     uint16_t read_word(uint32_t address) const;
     void write_byte(uint32_t address, uint8_t value) { memory_.at(address) = value; }
@@ -146,7 +146,7 @@ class Machine {
     void install_handler(uint8_t number, Handler handler) {
         handlers_[number] = std::move(handler);
     }
-    void interrupt(uint8_t number, Registers &regs);
+    void interrupt(uint8_t number, Registers& regs);
     uint8_t port_in(uint16_t port);
 
     void fault(std::string message);
@@ -157,7 +157,7 @@ class Machine {
 
     // DOS, written once; the int 21h decoder calls these.
     uint16_t version() const; // AX as function 30h leaves it
-    std::optional<uint16_t> write(uint16_t handle, const uint8_t *bytes, uint16_t count);
+    std::optional<uint16_t> write(uint16_t handle, const uint8_t* bytes, uint16_t count);
     void display_string(std::string_view text);
     void terminate(uint8_t status);
     void terminate_through_int20();
@@ -174,11 +174,11 @@ class Machine {
     std::optional<EgaInformation> ega_information() const;
     std::optional<uint16_t> mouse_reset(); // button count, or nothing without a driver
 
-  private:
-    void dos_service(Registers &regs);
-    void video_service(Registers &regs);
-    void mouse_service(Registers &regs);
-    void unknown(uint8_t number, const Registers &regs);
+private:
+    void dos_service(Registers& regs);
+    void video_service(Registers& regs);
+    void mouse_service(Registers& regs);
+    void unknown(uint8_t number, const Registers& regs);
     bool program_may_write(uint32_t address, uint32_t size) const;
     void lay_out();
 

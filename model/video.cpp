@@ -55,7 +55,7 @@ std::optional<EgaInformation> Machine::ega_information() const {
     }
 }
 
-void Machine::video_service(Registers &regs) {
+void Machine::video_service(Registers& regs) {
     if (regs.ax == 0x1A00) {
         if (const auto combination = display_combination()) {
             regs.ax = uint16_t((regs.ax & 0xFF00) | 0x1A);
@@ -91,7 +91,7 @@ std::optional<uint16_t> Machine::mouse_reset() {
     return kMouseButtons;
 }
 
-void Machine::mouse_service(Registers &regs) {
+void Machine::mouse_service(Registers& regs) {
     if (regs.ax == 0) {
         if (const auto buttons = mouse_reset()) {
             regs.ax = 0xFFFF;

@@ -6,17 +6,21 @@
 namespace platform {
 
 namespace {
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 } // namespace
 
 CommandLine::CommandLine(ProgramSegmentPrefix psp) : segment_(psp.segment) {
     uint16_t length = read_byte(psp.at(ProgramSegmentPrefix::kTailLength));
     if (length > ProgramSegmentPrefix::kTailCapacity) length = ProgramSegmentPrefix::kTailCapacity;
-    while (end_ < ProgramSegmentPrefix::kTailText + length && read_byte({segment_, end_}) != '\r') ++end_;
+    while (end_ < ProgramSegmentPrefix::kTailText + length && read_byte({segment_, end_}) != '\r')
+        ++end_;
 }
 
 bool CommandLine::next_word(char (&word)[kWordCapacity]) {
-    while (next_ < end_ && is_blank(char(read_byte({segment_, next_})))) ++next_;
+    while (next_ < end_ && is_blank(char(read_byte({segment_, next_}))))
+        ++next_;
     if (next_ == end_) return false;
     uint16_t used = 0;
     bool quoted = false;

@@ -6,7 +6,8 @@
 namespace platform {
 
 FarAddress find_environment_variable(const char* name) {
-    const uint16_t segment = read_word(own_process_header().at(ProgramSegmentPrefix::kEnvironmentSegment));
+    const uint16_t segment =
+        read_word(own_process_header().at(ProgramSegmentPrefix::kEnvironmentSegment));
     if (segment == 0) return {};
     // Past the limit the block reads as NULs, which ends every walk below.
     auto byte_at = [segment](uint16_t offset) -> char {
@@ -15,7 +16,8 @@ FarAddress find_environment_variable(const char* name) {
     for (uint16_t offset = 0;;) {
         uint16_t i = 0;
         char c;
-        while ((c = byte_at(uint16_t(offset + i))) != '\0' && c == name[i]) ++i;
+        while ((c = byte_at(uint16_t(offset + i))) != '\0' && c == name[i])
+            ++i;
         if (name[i] == '\0' && c == '=') return {segment, uint16_t(offset + i + 1)};
         if (c == '\0' && i == 0) return {}; // the empty string that closes the block
         offset = uint16_t(offset + i);

@@ -18,7 +18,8 @@ int16_t call_interrupt(int16_t number, const InterruptRegisters& in, InterruptRe
     }
     // Every slot of `in` is read before `out` is written: they may be one record.
     CpuRegisters regs;
-    for (uint8_t i = 0; i < kSegmentAndIndexWords; ++i) regs.words[i] = in.slots[i];
+    for (uint8_t i = 0; i < kSegmentAndIndexWords; ++i)
+        regs.words[i] = in.slots[i];
     for (uint8_t i = 0; i < kGeneralWords; ++i) {
         const uint16_t* halves = &in.slots[InterruptRegisters::kAh + 2 * i];
         uint8_t* bytes = reinterpret_cast<uint8_t*>(&regs.words[CpuRegisters::kAx + i]);
@@ -26,7 +27,8 @@ int16_t call_interrupt(int16_t number, const InterruptRegisters& in, InterruptRe
         bytes[1] = uint8_t(halves[0]);
     }
     const bool carry = software_interrupt(uint8_t(number), regs);
-    for (uint8_t i = 0; i < kSegmentAndIndexWords; ++i) out.slots[i] = regs.words[i];
+    for (uint8_t i = 0; i < kSegmentAndIndexWords; ++i)
+        out.slots[i] = regs.words[i];
     for (uint8_t i = 0; i < kGeneralWords; ++i) {
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&regs.words[CpuRegisters::kAx + i]);
         uint16_t* halves = &out.slots[InterruptRegisters::kAh + 2 * i];

@@ -13,9 +13,7 @@ namespace platform {
 constexpr uint8_t kBlankRun = 0x80;
 constexpr uint16_t kLongestRun = 0x7f;
 
-template <uint16_t Size> struct PackedText {
-    char bytes[Size];
-};
+template <uint16_t Size> struct PackedText { char bytes[Size]; };
 
 // Calls `emit(byte)` for the packed form of the pieces, one after the other, then a NUL.
 template <typename Emit, uint16_t Count>

@@ -22,7 +22,8 @@ void put(char c) {
 }
 
 void put_near(const char* text) {
-    while (*text != '\0') put(*text++);
+    while (*text != '\0')
+        put(*text++);
 }
 
 // Renders `value` right-aligned in `width` characters into the end of `buffer`, NUL-ended.
@@ -35,7 +36,8 @@ const char* render_number(char (&buffer)[16], int value, uint8_t width) {
         magnitude /= 10;
     } while (magnitude != 0);
     if (value < 0) *--first = '-';
-    while (first > &buffer[15 - width]) *--first = ' ';
+    while (first > &buffer[15 - width])
+        *--first = ' ';
     return first;
 }
 
@@ -50,7 +52,8 @@ void print(uint16_t handle, const char* format, ...) {
         if (byte == '%' && *++c == 's') {
             FarAddress text = va_arg(arguments, FarAddress);
             if (text.is_null()) put_near("(null)");
-            for (char t; !text.is_null() && (t = char(read_byte(text))) != '\0'; text = text.advanced(1)) {
+            for (char t; !text.is_null() && (t = char(read_byte(text))) != '\0';
+                 text = text.advanced(1)) {
                 put(t);
             }
         } else if (byte == '%') {

@@ -19,11 +19,11 @@ constexpr uint16_t kParagraphBytes = 16;
 // The 256-byte process header at the start of every program's memory block.
 struct ProgramSegmentPrefix {
     static constexpr uint16_t kSizeBytes = 0x100;
-    static constexpr uint16_t kBlockEndSegment = 0x02;     // first segment past the block
-    static constexpr uint16_t kParentSegment = 0x16;       // process header of the parent
-    static constexpr uint16_t kEnvironmentSegment = 0x2C;  // the program's environment block
-    static constexpr uint16_t kTailLength = 0x80;          // length of the command tail
-    static constexpr uint16_t kTailText = 0x81;            // command tail, ended by CR
+    static constexpr uint16_t kBlockEndSegment = 0x02;    // first segment past the block
+    static constexpr uint16_t kParentSegment = 0x16;      // process header of the parent
+    static constexpr uint16_t kEnvironmentSegment = 0x2C; // the program's environment block
+    static constexpr uint16_t kTailLength = 0x80;         // length of the command tail
+    static constexpr uint16_t kTailText = 0x81;           // command tail, ended by CR
     static constexpr uint16_t kTailCapacity = 127;
 
     uint16_t segment;
@@ -35,10 +35,10 @@ struct ProgramSegmentPrefix {
 struct MemoryControlBlock {
     static constexpr uint8_t kSignatureMiddle = 'M';
     static constexpr uint8_t kSignatureLast = 'Z';
-    static constexpr uint16_t kSignature = 0x00;       // 'M', or 'Z' for the last block
-    static constexpr uint16_t kOwner = 0x01;           // owning process header, 0 when free
-    static constexpr uint16_t kSizeParagraphs = 0x03;  // block size, header excluded
-    static constexpr uint16_t kName = 0x08;            // program name (DOS 4 and later)
+    static constexpr uint16_t kSignature = 0x00;      // 'M', or 'Z' for the last block
+    static constexpr uint16_t kOwner = 0x01;          // owning process header, 0 when free
+    static constexpr uint16_t kSizeParagraphs = 0x03; // block size, header excluded
+    static constexpr uint16_t kName = 0x08;           // program name (DOS 4 and later)
 
     uint16_t segment;
 

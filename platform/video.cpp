@@ -49,12 +49,13 @@ bool vertical_sync_toggles() {
 
 // The display that each setting of the EGA's configuration switches names; the same values
 // repeat, in steps of six, for the EGA as primary and as secondary adapter.
+// clang-format off
 constexpr uint8_t kSwitchMonitors[16] = {
-    monitor::kColor, monitor::kColor, monitor::kEnhancedColor, monitor::kEnhancedColor,
-    monitor::kMono,  monitor::kMono,  monitor::kColor,         monitor::kColor,
-    monitor::kEnhancedColor, monitor::kEnhancedColor, monitor::kMono, monitor::kMono,
+    monitor::kColor, monitor::kColor, monitor::kEnhancedColor, monitor::kEnhancedColor, monitor::kMono, monitor::kMono,
+    monitor::kColor, monitor::kColor, monitor::kEnhancedColor, monitor::kEnhancedColor, monitor::kMono, monitor::kMono,
     monitor::kColor, monitor::kColor, monitor::kEnhancedColor, monitor::kEnhancedColor,
 };
+// clang-format on
 
 } // namespace
 

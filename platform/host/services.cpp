@@ -16,11 +16,15 @@ model::Machine& machine() {
     return *attached;
 }
 
-uint32_t linear(FarAddress address) { return model::linear(address.segment, address.offset); }
+uint32_t linear(FarAddress address) {
+    return model::linear(address.segment, address.offset);
+}
 
 } // namespace
 
-void host::attach(model::Machine& machine) { attached = &machine; }
+void host::attach(model::Machine& machine) {
+    attached = &machine;
+}
 
 // The tool's own data segment is that of its process header, as in a .COM.
 bool software_interrupt(uint8_t number, CpuRegisters& regs) {
@@ -48,9 +52,13 @@ bool software_interrupt(uint8_t number, CpuRegisters& regs) {
     return (cpu.flags & model::kCarryFlag) != 0;
 }
 
-uint8_t read_byte(FarAddress address) { return machine().read_byte(linear(address)); }
+uint8_t read_byte(FarAddress address) {
+    return machine().read_byte(linear(address));
+}
 
-uint16_t read_word(FarAddress address) { return machine().read_word(linear(address)); }
+uint16_t read_word(FarAddress address) {
+    return machine().read_word(linear(address));
+}
 
 void write_byte(FarAddress address, uint8_t value) {
     machine().note_program_write(linear(address), 1);
@@ -62,9 +70,13 @@ void write_word(FarAddress address, uint16_t value) {
     machine().write_word(linear(address), value);
 }
 
-uint8_t read_port(uint16_t port) { return machine().port_in(port); }
+uint8_t read_port(uint16_t port) {
+    return machine().port_in(port);
+}
 
-ProgramSegmentPrefix own_process_header() { return {machine().program_psp()}; }
+ProgramSegmentPrefix own_process_header() {
+    return {machine().program_psp()};
+}
 
 int16_t write_handle(uint16_t handle, const char* bytes, uint16_t count) {
     const auto written = machine().write(handle, reinterpret_cast<const uint8_t*>(bytes), count);

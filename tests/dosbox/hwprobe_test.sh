@@ -14,14 +14,7 @@ if [[ ! -f $program ]]; then
     echo "no $program: build the HWPROBE target first" >&2
     exit 1
 fi
-if [[ -n ${2:-} ]]; then
-    work=$2
-    rm -rf "$work"
-    mkdir -p "$work"
-else
-    work=$(mktemp -d "${TMPDIR:-/tmp}/hwprobe.XXXXXX")
-    trap 'rm -rf "$work"' EXIT
-fi
+dos_work_dir "${2:-}" hwprobe
 # The expected screen, with the authorship notice taken from the program's source.
 repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
 notice=$(sed -n 's/.*kAuthorshipNotice\[\] = "\(.*\)";/\1/p' "$repo/hwprobe/report.h")

@@ -113,6 +113,19 @@ EOF
     return $status
 }
 
+# Sets `work` to folder $1, emptied first and kept afterwards, or without $1 to a temporary
+# folder named after $2 that is removed when the script ends.
+dos_work_dir() {
+    if [[ -n ${1:-} ]]; then
+        work=$1
+        rm -rf "$work"
+        mkdir -p "$work"
+    else
+        work=$(mktemp -d "${TMPDIR:-/tmp}/$2.XXXXXX")
+        trap 'rm -rf "$work"' EXIT
+    fi
+}
+
 if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
     run_dosbox "$@"
 fi

@@ -9,14 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
 values=(0 1 9 10 99 100 101 199 200 249 250 254 255)
 
-if [[ -n ${1:-} ]]; then
-    work=$1
-    rm -rf "$work"
-    mkdir -p "$work"
-else
-    work=$(mktemp -d "${TMPDIR:-/tmp}/errlvl.XXXXXX")
-    trap 'rm -rf "$work"' EXIT
-fi
+dos_work_dir "${1:-}" errlvl
 
 dos_add_status_reader "$work"
 batch=('@echo off')

@@ -25,13 +25,16 @@ int16_t program_main() {
     switch (word[0]) {
     case 'z': // number 0: out is cleared, nothing is issued
         number = 0;
-        for (uint16_t i = 0; i < Regs::kSlotCount; ++i) in.slots[i] = uint16_t(i + 1);
-        for (uint16_t& slot : out.slots) slot = 0xffff;
+        for (uint16_t i = 0; i < Regs::kSlotCount; ++i)
+            in.slots[i] = uint16_t(i + 1);
+        for (uint16_t& slot : out.slots)
+            slot = 0xffff;
         break;
     case 'r': { // every register from its slot, high bytes of the byte slots ignored
         constexpr uint16_t kSlots[] = {0,      0,      0x0102, 0x0304, 0xff11, 0xee22,
                                        0xdd33, 0xcc44, 0xbb55, 0xaa66, 0x9977, 0x8888};
-        for (uint16_t i = 0; i < Regs::kSlotCount; ++i) in.slots[i] = kSlots[i];
+        for (uint16_t i = 0; i < Regs::kSlotCount; ++i)
+            in.slots[i] = kSlots[i];
         break;
     }
     case 's': // segment slots that name other segments
@@ -39,7 +42,8 @@ int16_t program_main() {
         in[Regs::kEs] = 0x3000;
         break;
     case 'o': // one record as in and out
-        for (uint16_t& slot : in.slots) slot = 0xff07;
+        for (uint16_t& slot : in.slots)
+            slot = 0xff07;
         in[Regs::kDs] = 0;
         in[Regs::kEs] = 0;
         target = &in;
@@ -47,11 +51,12 @@ int16_t program_main() {
     case 'h': // only the low 8 bits name the interrupt
         number = 0x100 | kTestInterrupt;
         break;
-    default: return 2;
+    default:
+        return 2;
     }
     const int16_t result = platform::call_interrupt(number, in, *target);
     const uint16_t* s = target->slots;
-    platform::print(platform::kStandardOutput, "%d:%d %d %d %d %d %d %d %d %d %d %d %d\n", result, s[0], s[1], s[2],
-                    s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11]);
+    platform::print(platform::kStandardOutput, "%d:%d %d %d %d %d %d %d %d %d %d %d %d\n", result,
+                    s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11]);
     return 0;
 }

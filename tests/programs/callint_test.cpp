@@ -13,29 +13,32 @@ struct Seen {
 // The handler answers AX = `ax` with `carry`, fixed values in the other registers, and leaves
 // SS, SP, BP and DS pointing elsewhere: the caller must get its own back.
 std::unique_ptr<ProgramRun> run_case(const char* letter, uint16_t ax, bool carry, Seen& seen) {
-    return run_program("CALLINT.EXE", std::string(" ") + letter, {},
-                       [&seen, ax, carry](model::Machine& machine, model::Registers&) {
-                           machine.install_handler(kTestInterrupt, [&seen, ax, carry](model::Registers& regs) {
-                               seen.regs = regs;
-                               ++seen.calls;
-                               regs.ax = ax;
-                               regs.bx = 0x1234;
-                               regs.cx = 0x5678;
-                               regs.dx = 0x9abc;
-                               regs.si = 0x1111;
-                               regs.di = 0x2222;
-                               regs.ds = 0x4321;
-                               regs.es = 0x4444;
-                               regs.ss = 0x0050;
-                               regs.sp = 0x0010;
-                               regs.bp = 0xdead;
-                               regs.flags = uint16_t((regs.flags & ~model::kCarryFlag) |
-                                                     (carry ? model::kCarryFlag : 0));
-                           });
-                       });
+    return run_program(
+        "CALLINT.EXE", std::string(" ") + letter, {},
+        [&seen, ax, carry](model::Machine& machine, model::Registers&) {
+            machine.install_handler(kTestInterrupt, [&seen, ax, carry](model::Registers& regs) {
+                seen.regs = regs;
+                ++seen.calls;
+                regs.ax = ax;
+                regs.bx = 0x1234;
+                regs.cx = 0x5678;
+                regs.dx = 0x9abc;
+                regs.si = 0x1111;
+                regs.di = 0x2222;
+                regs.ds = 0x4321;
+                regs.es = 0x4444;
+                regs.ss = 0x0050;
+                regs.sp = 0x0010;
+                regs.bp = 0xdead;
+                regs.flags =
+                    uint16_t((regs.flags & ~model::kCarryFlag) | (carry ? model::kCarryFlag : 0));
+            });
+        });
 }
 
-std::string slots(uint16_t psp, const std::string& rest) { return std::to_string(psp) + " " + rest; }
+std::string slots(uint16_t psp, const std::string& rest) {
+    return std::to_string(psp) + " " + rest;
+}
 
 TEST(CallInterruptProgram, ResultAndSlots) {
     struct Case {
@@ -45,7 +48,7 @@ TEST(CallInterruptProgram, ResultAndSlots) {
         std::string result;
     };
     const Case cases[] = {
-        {"r", 0x0005, false, "0"}, {"r", 0x0000, true, "99"}, {"r", 0x0002, true, "2"},
+        {"r", 0x0005, false, "0"},     {"r", 0x0000, true, "99"}, {"r", 0x0002, true, "2"},
         {"r", 0x8001, true, "-32767"}, {"h", 0x0000, false, "0"},
     };
     for (const Case& c : cases) {
@@ -56,9 +59,10 @@ TEST(CallInterruptProgram, ResultAndSlots) {
         EXPECT_EQ(run->result.ending, model::Ending::kExit) << what;
         EXPECT_EQ(seen.calls, 1) << what;
         const uint16_t psp = run->machine.program_psp();
-        EXPECT_EQ(run->out(), c.result + ":" +
-                                  slots(psp, "17476 4369 8738 " + std::to_string(c.ax >> 8) + " " +
-                                                 std::to_string(c.ax & 0xff) + " 18 52 86 120 154 188\r\n"))
+        EXPECT_EQ(run->out(),
+                  c.result + ":" +
+                      slots(psp, "17476 4369 8738 " + std::to_string(c.ax >> 8) + " " +
+                                     std::to_string(c.ax & 0xff) + " 18 52 86 120 154 188\r\n"))
             << what;
         EXPECT_EQ(seen.regs.ds, psp) << what;
         EXPECT_EQ(seen.regs.es, psp) << what;
@@ -103,7 +107,8 @@ TEST(CallInterruptProgram, SameRecordInAndOut) {
     expect_clean(*run, "o");
     EXPECT_EQ(seen.regs.ax, 0x0707);
     EXPECT_EQ(seen.regs.si, 0xff07);
-    EXPECT_EQ(run->out(), "0:" + slots(run->machine.program_psp(), "17476 4369 8738 0 5 18 52 86 120 154 188\r\n"));
+    EXPECT_EQ(run->out(), "0:" + slots(run->machine.program_psp(),
+                                       "17476 4369 8738 0 5 18 52 86 120 154 188\r\n"));
 }
 
 } // namespace

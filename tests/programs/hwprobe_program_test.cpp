@@ -32,17 +32,18 @@ TEST(HwprobeProgram, VideoCodesPerCard) {
         int adapter, display, video_memory;
     };
     const Case cases[] = {
-        {VideoCard::kMda, 1, 1, 99},        {VideoCard::kHgc, 6, 1, 3},
-        {VideoCard::kCga, 2, 2, 1},         {VideoCard::kEgaColor, 3, 2, 5},
-        {VideoCard::kEgaMono, 3, 1, 5},     {VideoCard::kEgaEnhanced, 3, 3, 5},
-        {VideoCard::kVgaColor, 4, 5, 5},    {VideoCard::kVgaMono, 4, 4, 5},
+        {VideoCard::kMda, 1, 1, 99},     {VideoCard::kHgc, 6, 1, 3},
+        {VideoCard::kCga, 2, 2, 1},      {VideoCard::kEgaColor, 3, 2, 5},
+        {VideoCard::kEgaMono, 3, 1, 5},  {VideoCard::kEgaEnhanced, 3, 3, 5},
+        {VideoCard::kVgaColor, 4, 5, 5}, {VideoCard::kVgaMono, 4, 4, 5},
         {VideoCard::kMcga, 5, 5, 3},
     };
     for (const Case& c : cases) {
         const auto config = machine_with([&](auto& m) { m.video = c.card; });
         EXPECT_EQ(hwprobe(" a", config)->result.exit_status, c.adapter) << "card " << int(c.card);
         EXPECT_EQ(hwprobe(" d", config)->result.exit_status, c.display) << "card " << int(c.card);
-        EXPECT_EQ(hwprobe(" v", config)->result.exit_status, c.video_memory) << "card " << int(c.card);
+        EXPECT_EQ(hwprobe(" v", config)->result.exit_status, c.video_memory)
+            << "card " << int(c.card);
     }
 }
 
@@ -56,17 +57,25 @@ TEST(HwprobeProgram, MachineCodes) {
     const Case cases[] = {
         {"mouse", {}, " m", 1},
         {"no mouse", machine_with([](auto& m) { m.mouse = false; }), " m", 2},
-        {"no mouse, null vector",
-         machine_with([](auto& m) { m.mouse = false; m.mouse_vector_null = true; }), " m", 2},
+        {"no mouse, null vector", machine_with([](auto& m) {
+             m.mouse = false;
+             m.mouse_vector_null = true;
+         }),
+         " m", 2},
         {"256 KB", machine_with([](auto& m) { m.memory_kb = 256; }), " s", 1},
         {"512 KB", machine_with([](auto& m) { m.memory_kb = 512; }), " s", 2},
         {"640 KB", {}, " s", 3},
         {"704 KB", machine_with([](auto& m) { m.memory_kb = 704; }), " S", 4},
         {"639 KB", machine_with([](auto& m) { m.memory_kb = 639; }), " s", 99},
         {"COMSPEC C:", {}, " c", 3},
-        {"COMSPEC c:", machine_with([](auto& m) { m.environment = {"COMSPEC=c:\\dos\\command.com"}; }), " c", 3},
-        {"COMSPEC Z:", machine_with([](auto& m) { m.environment = {"PATH=A:\\", "COMSPEC=Z:\\COMMAND.COM"}; }), " c", 26},
-        {"COMSPEC \\", machine_with([](auto& m) { m.environment = {"COMSPEC=\\COMMAND.COM"}; }), " c", 99},
+        {"COMSPEC c:",
+         machine_with([](auto& m) { m.environment = {"COMSPEC=c:\\dos\\command.com"}; }), " c", 3},
+        {"COMSPEC Z:", machine_with([](auto& m) {
+             m.environment = {"PATH=A:\\", "COMSPEC=Z:\\COMMAND.COM"};
+         }),
+         " c", 26},
+        {"COMSPEC \\", machine_with([](auto& m) { m.environment = {"COMSPEC=\\COMMAND.COM"}; }),
+         " c", 99},
         {"COMSPEC empty", machine_with([](auto& m) { m.environment = {"COMSPEC="}; }), " c", 99},
         {"COMSPEC absent", machine_with([](auto& m) { m.environment = {"PATH=C:\\"}; }), " c", 99},
         {"no variables", machine_with([](auto& m) { m.environment = {}; }), " c", 99},
@@ -86,9 +95,9 @@ TEST(HwprobeProgram, Selectors) {
         bool screen;
     };
     const Case cases[] = {
-        {"", 4, true},        {" ?", 4, true},     {" ?anything", 4, true}, {" a", 4, false},
-        {" A", 4, false},     {" adapter", 4, false}, {" help", 99, false}, {" \"\"", 99, false},
-        {" x a", 99, false},  {" \xe1", 99, false}, {"\t\"v\"", 5, false},  {" 1", 99, false},
+        {"", 4, true},       {" ?", 4, true},        {" ?anything", 4, true}, {" a", 4, false},
+        {" A", 4, false},    {" adapter", 4, false}, {" help", 99, false},    {" \"\"", 99, false},
+        {" x a", 99, false}, {" \xe1", 99, false},   {"\t\"v\"", 5, false},   {" 1", 99, false},
     };
     for (const Case& c : cases) {
         const auto run = hwprobe(c.tail);
@@ -126,8 +135,10 @@ TEST(HwprobeProgram, Screen_FailingWrite) {
 
 TEST(HwprobeProgram, StartUp_Dos1EndsSilently) {
     for (uint8_t minor : {0, 10, 25}) {
-        const auto run = run_program("HWPROBE.COM", " ?",
-                                     machine_with([&](auto& m) { m.dos_major = 1; m.dos_minor = minor; }));
+        const auto run = run_program("HWPROBE.COM", " ?", machine_with([&](auto& m) {
+                                         m.dos_major = 1;
+                                         m.dos_minor = minor;
+                                     }));
         expect_clean(*run, "DOS 1");
         EXPECT_EQ(run->result.ending, model::Ending::kInt20);
         EXPECT_TRUE(run->out().empty());
@@ -138,7 +149,8 @@ TEST(HwprobeProgram, StartUp_Dos1EndsSilently) {
 
 TEST(HwprobeProgram, StartUp_OldCpuRefused) {
     for (model::Cpu cpu : {model::Cpu::k8086, model::Cpu::k286}) {
-        const auto run = run_program("HWPROBE.COM", " a", machine_with([&](auto& m) { m.cpu = cpu; }));
+        const auto run =
+            run_program("HWPROBE.COM", " a", machine_with([&](auto& m) { m.cpu = cpu; }));
         expect_clean(*run, "old CPU");
         EXPECT_EQ(run->result.ending, model::Ending::kExit);
         EXPECT_EQ(run->result.exit_status, 255);
@@ -151,9 +163,9 @@ TEST(HwprobeProgram, StartUp_OldCpuRefused) {
 // DOS gives a .COM its stack at the top of whatever block it got; one too small for the data
 // and the stack is refused before anything runs.
 TEST(HwprobeProgram, StartUp_StackTooSmall) {
-    const auto run = run_program("HWPROBE.COM", " ?", {}, [](model::Machine&, model::Registers& start) {
-        start.sp = 0x0c00;
-    });
+    const auto run =
+        run_program("HWPROBE.COM", " ?", {},
+                    [](model::Machine&, model::Registers& start) { start.sp = 0x0c00; });
     expect_clean(*run, "small stack");
     EXPECT_EQ(run->result.exit_status, 255);
     EXPECT_EQ(run->err(), "Not enough memory\r\n");

@@ -22,11 +22,12 @@ struct ProgramRun {
 };
 
 // `prepare` may install handlers or change the start registers before the program runs.
-inline std::unique_ptr<ProgramRun> run_program(
-    const std::string& file, std::string_view tail, model::MachineConfig config = {},
-    const std::function<void(model::Machine&, model::Registers&)>& prepare = {}) {
+inline std::unique_ptr<ProgramRun>
+run_program(const std::string& file, std::string_view tail, model::MachineConfig config = {},
+            const std::function<void(model::Machine&, model::Registers&)>& prepare = {}) {
     auto run = std::make_unique<ProgramRun>(std::move(config));
-    const std::vector<uint8_t> image = model::read_program_file(std::string(DOS_PROGRAM_DIR) + "/" + file);
+    const std::vector<uint8_t> image =
+        model::read_program_file(std::string(DOS_PROGRAM_DIR) + "/" + file);
     model::Registers start = model::load_program(run->machine, image, tail);
     if (prepare) prepare(run->machine, start);
     run->result = model::execute(run->machine, start);

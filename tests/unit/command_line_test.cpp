@@ -15,7 +15,8 @@ std::vector<std::string> words_of(const HostMachine&) {
     platform::CommandLine command_line{platform::own_process_header()};
     std::vector<std::string> words;
     char word[platform::CommandLine::kWordCapacity];
-    while (command_line.next_word(word)) words.push_back(word);
+    while (command_line.next_word(word))
+        words.push_back(word);
     return words;
 }
 

@@ -15,7 +15,8 @@ std::optional<std::string> value_of(const char* name) {
     platform::FarAddress at = platform::find_environment_variable(name);
     if (at.is_null()) return std::nullopt;
     std::string value;
-    for (char c; (c = char(platform::read_byte(at))) != '\0'; at = at.advanced(1)) value += c;
+    for (char c; (c = char(platform::read_byte(at))) != '\0'; at = at.advanced(1))
+        value += c;
     return value;
 }
 
@@ -50,7 +51,8 @@ TEST(Environment, Find_NoEnvironmentSegment) {
 TEST(Environment, Find_UnclosedBlockIsBounded) {
     HostMachine host;
     const uint16_t segment = 0x8000;
-    for (uint32_t i = 0; i < 0x10000; ++i) host.machine.write_byte(model::linear(segment, 0) + i, 'X');
+    for (uint32_t i = 0; i < 0x10000; ++i)
+        host.machine.write_byte(model::linear(segment, 0) + i, 'X');
     host.machine.write_bytes(model::linear(segment, 0x8100), std::string("COMSPEC=Z:\0\0", 12));
     host.machine.write_word(model::linear(host.machine.program_psp(), 0x2c), segment);
     EXPECT_EQ(value_of("COMSPEC"), std::nullopt);

@@ -19,11 +19,11 @@ TEST(Hwprobe, SelectorOf_FirstCharacterOfFirstArgument) {
         std::string_view tail;
         char selector;
     };
-    for (const Case& c : {Case{"", '?'}, Case{"   ", '?'}, Case{" ?", '?'}, Case{" ?anything", '?'},
-                          Case{" a", 'A'}, Case{" A", 'A'}, Case{" adapter", 'A'},
-                          Case{" help", 'H'}, Case{" \"\"", '\0'}, Case{" x a", 'X'},
-                          Case{" z", 'Z'}, Case{" {", '{'}, Case{" \xe1", '\xe1'},
-                          Case{" \"c d\"", 'C'}}) {
+    for (const Case& c :
+         {Case{"", '?'}, Case{"   ", '?'}, Case{" ?", '?'}, Case{" ?anything", '?'},
+          Case{" a", 'A'}, Case{" A", 'A'}, Case{" adapter", 'A'}, Case{" help", 'H'},
+          Case{" \"\"", '\0'}, Case{" x a", 'X'}, Case{" z", 'Z'}, Case{" {", '{'},
+          Case{" \xe1", '\xe1'}, Case{" \"c d\"", 'C'}}) {
         EXPECT_EQ(selector_for(c.tail), c.selector) << "tail [" << c.tail << "]";
     }
 }
@@ -42,10 +42,10 @@ TEST(Hwprobe, Run_ExitStatusPerSelector) {
         std::string_view tail;
         int16_t status;
     };
-    for (const Case& c : {Case{" a", 4}, Case{" A", 4}, Case{" adapter", 4}, Case{" c", 3},
-                          Case{" d", 5}, Case{" m", 1}, Case{" s", 3}, Case{" v", 5},
-                          Case{" help", 99}, Case{" \"\"", 99}, Case{" \xe1", 99}, Case{" x a", 99},
-                          Case{" ?", 4}, Case{"", 4}}) {
+    for (const Case& c :
+         {Case{" a", 4}, Case{" A", 4}, Case{" adapter", 4}, Case{" c", 3}, Case{" d", 5},
+          Case{" m", 1}, Case{" s", 3}, Case{" v", 5}, Case{" help", 99}, Case{" \"\"", 99},
+          Case{" \xe1", 99}, Case{" x a", 99}, Case{" ?", 4}, Case{"", 4}}) {
         HostMachine* host;
         EXPECT_EQ(run_with({}, c.tail, &host), c.status) << "tail [" << c.tail << "]";
         EXPECT_EQ(host->machine.records().mouse_resets, 1u) << "tail [" << c.tail << "]";
@@ -70,21 +70,29 @@ TEST(Hwprobe, Run_CodesFollowTheMachine) {
     };
     const Case cases[] = {
         {"no mouse", config([](auto& c) { c.mouse = false; }), " m", 2},
-        {"null mouse vector", config([](auto& c) { c.mouse_vector_null = true; c.mouse = false; }), " m", 2},
+        {"null mouse vector", config([](auto& c) {
+             c.mouse_vector_null = true;
+             c.mouse = false;
+         }),
+         " m", 2},
         {"256 KB", config([](auto& c) { c.memory_kb = 256; }), " s", 1},
         {"512 KB", config([](auto& c) { c.memory_kb = 512; }), " s", 2},
         {"639 KB", config([](auto& c) { c.memory_kb = 639; }), " s", 99},
         {"704 KB", config([](auto& c) { c.memory_kb = 704; }), " s", 4},
         {"COMSPEC absent", config([](auto& c) { c.environment = {"PATH=C:\\"}; }), " c", 99},
         {"COMSPEC empty", config([](auto& c) { c.environment = {"COMSPEC="}; }), " c", 99},
-        {"COMSPEC lower case", config([](auto& c) { c.environment = {"COMSPEC=c:\\command.com"}; }), " c", 3},
-        {"COMSPEC on Z", config([](auto& c) { c.environment = {"COMSPEC=Z:\\COMMAND.COM"}; }), " c", 26},
-        {"COMSPEC without drive", config([](auto& c) { c.environment = {"COMSPEC=\\COMMAND.COM"}; }), " c", 99},
+        {"COMSPEC lower case", config([](auto& c) { c.environment = {"COMSPEC=c:\\command.com"}; }),
+         " c", 3},
+        {"COMSPEC on Z", config([](auto& c) { c.environment = {"COMSPEC=Z:\\COMMAND.COM"}; }), " c",
+         26},
+        {"COMSPEC without drive",
+         config([](auto& c) { c.environment = {"COMSPEC=\\COMMAND.COM"}; }), " c", 99},
         {"MDA", config([](auto& c) { c.video = model::VideoCard::kMda; }), " v", 99},
         {"HGC", config([](auto& c) { c.video = model::VideoCard::kHgc; }), " a", 6},
         {"EGA mono", config([](auto& c) { c.video = model::VideoCard::kEgaMono; }), " d", 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(run_with(c.config, c.tail), c.status) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(run_with(c.config, c.tail), c.status) << c.what;
 }
 
 } // namespace

@@ -43,8 +43,8 @@ TEST_F(CallInterrupt, Result_FoldsCarryAndAx) {
         bool carry;
         int16_t result;
     };
-    for (const Case& c : {Case{5, false, 0}, Case{0, false, 0}, Case{0, true, 99},
-                          Case{2, true, 2}, Case{0xffff, true, -1}}) {
+    for (const Case& c : {Case{5, false, 0}, Case{0, false, 0}, Case{0, true, 99}, Case{2, true, 2},
+                          Case{0xffff, true, -1}}) {
         answer(c.ax, c.carry);
         Regs regs{};
         EXPECT_EQ(platform::call_interrupt(kTestInterrupt, regs, regs), c.result)
@@ -59,10 +59,12 @@ TEST_F(CallInterrupt, NumberZero_IssuesNothingAndClearsOut) {
     Regs in{};
     in[Regs::kAh] = 0x12;
     Regs out;
-    for (uint16_t& slot : out.slots) slot = 0xbeef;
+    for (uint16_t& slot : out.slots)
+        slot = 0xbeef;
     EXPECT_EQ(platform::call_interrupt(0, in, out), 0);
     EXPECT_EQ(calls, 0);
-    for (uint16_t slot : out.slots) EXPECT_EQ(slot, 0);
+    for (uint16_t slot : out.slots)
+        EXPECT_EQ(slot, 0);
 }
 
 // Only the low 8 bits of the number name the interrupt.
@@ -93,7 +95,8 @@ TEST_F(CallInterrupt, Registers_LoadedFromSlotsAndReturned) {
     EXPECT_EQ(seen.es, own_segment);
     const uint16_t expected[] = {own_segment, 0x4444, 0x1111, 0x2222, 0xa5, 0x5a,
                                  0x12,        0x34,   0x56,   0x78,   0x9a, 0xbc};
-    for (int i = 0; i < Regs::kSlotCount; ++i) EXPECT_EQ(out.slots[i], expected[i]) << "slot " << i;
+    for (int i = 0; i < Regs::kSlotCount; ++i)
+        EXPECT_EQ(out.slots[i], expected[i]) << "slot " << i;
 }
 
 TEST_F(CallInterrupt, SegmentSlots_NonZeroAreLoaded) {
@@ -112,7 +115,8 @@ TEST_F(CallInterrupt, SegmentSlots_NonZeroAreLoaded) {
 TEST_F(CallInterrupt, SameRecord_InAndOut) {
     answer(0x0005, false);
     Regs regs{};
-    for (uint16_t& slot : regs.slots) slot = 0xff00 | 0x07;
+    for (uint16_t& slot : regs.slots)
+        slot = 0xff00 | 0x07;
     regs[Regs::kDs] = 0;
     regs[Regs::kEs] = 0;
     platform::call_interrupt(kTestInterrupt, regs, regs);
@@ -120,7 +124,8 @@ TEST_F(CallInterrupt, SameRecord_InAndOut) {
     EXPECT_EQ(seen.si, 0xff07);
     const uint16_t expected[] = {own_segment, 0x4444, 0x1111, 0x2222, 0x00, 0x05,
                                  0x12,        0x34,   0x56,   0x78,   0x9a, 0xbc};
-    for (int i = 0; i < Regs::kSlotCount; ++i) EXPECT_EQ(regs.slots[i], expected[i]) << "slot " << i;
+    for (int i = 0; i < Regs::kSlotCount; ++i)
+        EXPECT_EQ(regs.slots[i], expected[i]) << "slot " << i;
 }
 
 } // namespace

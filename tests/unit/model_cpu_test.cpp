@@ -14,9 +14,9 @@ namespace {
 using Code = std::vector<uint8_t>;
 
 struct EndingCase {
-    const char *name;
+    const char* name;
     Code code;
-    std::function<void(model::MachineConfig &)> configure;
+    std::function<void(model::MachineConfig&)> configure;
     model::Ending ending;
     uint8_t exit_status;
 };
@@ -24,7 +24,7 @@ struct EndingCase {
 class CpuEnding : public testing::TestWithParam<EndingCase> {};
 
 TEST_P(CpuEnding, RunProgram_EndsAsTheCodeDoes) {
-    const EndingCase &test = GetParam();
+    const EndingCase& test = GetParam();
     model::MachineConfig config;
     config.instruction_limit = 100'000;
     if (test.configure) test.configure(config);
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"Dos1",
                    {0xB4, 0x30, 0xCD, 0x21, 0x3C, 0x00, 0x75, 0x02, 0xCD, 0x20, 0xB8, 0x01, 0x4C,
                     0xCD, 0x21},
-                   [](model::MachineConfig &c) { c.dos_major = 1; },
+                   [](model::MachineConfig& c) { c.dos_major = 1; },
                    model::Ending::kInt20,
                    0},
         EndingCase{"EndlessLoop", {0xEB, 0xFE}, nullptr, model::Ending::kHang, 0},
@@ -61,15 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
         // xor ax,ax; int 33h; int 20h with nothing behind vector 33h
         EndingCase{"NullMouseVector",
                    {0x31, 0xC0, 0xCD, 0x33, 0xCD, 0x20},
-                   [](model::MachineConfig &c) { c.mouse_vector_null = true; },
+                   [](model::MachineConfig& c) { c.mouse_vector_null = true; },
                    model::Ending::kFault,
                    0}),
-    [](const testing::TestParamInfo<EndingCase> &info) { return info.param.name; });
+    [](const testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
 TEST(Cpu, Interrupt_HandlerChangesReachTheProgram) {
     model::Machine machine;
     std::vector<model::Registers> calls;
-    machine.install_handler(0x21, [&](model::Registers &regs) {
+    machine.install_handler(0x21, [&](model::Registers& regs) {
         calls.push_back(regs);
         if (calls.size() == 1) {
             regs.ds = 0x1234;

@@ -140,7 +140,7 @@ TEST(Loader, LoadProgram_ExeMaximumIsCappedAtFreeMemory) {
 }
 
 struct RefusedCase {
-    const char *name;
+    const char* name;
     Code image;
     size_t tail_chars;
 };
@@ -168,6 +168,6 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"ImagePastEndOfFile", truncated_exe(), 0},
                     RefusedCase{"ExeNeedsMoreThanMemory", exe(0xF000, 0xF000), 0},
                     RefusedCase{"TailTooLong", {0xCD, 0x20}, model::kMaxTailChars + 1}),
-    [](const testing::TestParamInfo<RefusedCase> &info) { return info.param.name; });
+    [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 } // namespace

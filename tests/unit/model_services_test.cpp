@@ -33,7 +33,7 @@ struct CardCase {
 class BiosVideo : public testing::TestWithParam<CardCase> {};
 
 TEST_P(BiosVideo, Interrupt_AnswersAsTheCardsBiosDoes) {
-    const CardCase &test = GetParam();
+    const CardCase& test = GetParam();
     model::MachineConfig config;
     config.video = test.card;
     model::Machine machine(config);
@@ -176,7 +176,7 @@ TEST(Dos, Write_FailingHandleSetsCarry) {
 }
 
 struct ResizeCase {
-    const char *name;
+    const char* name;
     uint16_t paragraphs;
     bool granted;
     uint16_t bx;         // BX after the call
@@ -187,7 +187,7 @@ class DosResize : public testing::TestWithParam<ResizeCase> {};
 
 // Arena: [owned 100h][free 50h][owned 10h, last].
 TEST_P(DosResize, Resize_UsesTheFreeBlockAfterIt) {
-    const ResizeCase &test = GetParam();
+    const ResizeCase& test = GetParam();
     model::Machine machine;
     constexpr uint16_t kFirst = 0x1000;
     constexpr uint16_t kOwner = kFirst + 1;
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DosResize,
                                          ResizeCase{"GrowIntoFree", 0x120, true, 0x120, 0x30},
                                          ResizeCase{"TakeAllFree", 0x151, true, 0x151, 0},
                                          ResizeCase{"TooBig", 0x152, false, 0x151, 0x50}),
-                         [](const testing::TestParamInfo<ResizeCase> &info) {
+                         [](const testing::TestParamInfo<ResizeCase>& info) {
                              return info.param.name;
                          });
 

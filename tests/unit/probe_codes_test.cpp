@@ -13,25 +13,49 @@ struct Case {
 };
 
 TEST(ProbeCodes, AdapterCode_HighestOfSixBits) {
-    for (const Case& c : std::vector<Case>{{0x00, kUndetermined}, {0x01, 1}, {0x03, 2}, {0x04, 3},
-                                           {0x08, 4}, {0x10, 5}, {0x20, 6}, {0x42, 2}, {0x3f, 6},
-                                           {0x40, kUndetermined}, {0xffc0, kUndetermined}}) {
+    for (const Case& c : std::vector<Case>{{0x00, kUndetermined},
+                                           {0x01, 1},
+                                           {0x03, 2},
+                                           {0x04, 3},
+                                           {0x08, 4},
+                                           {0x10, 5},
+                                           {0x20, 6},
+                                           {0x42, 2},
+                                           {0x3f, 6},
+                                           {0x40, kUndetermined},
+                                           {0xffc0, kUndetermined}}) {
         EXPECT_EQ(hwprobe::adapter_code_for(c.value), c.code) << "flags " << c.value;
     }
 }
 
 TEST(ProbeCodes, DisplayCode_AnalogBothWins) {
-    for (const Case& c : std::vector<Case>{{0x00, kUndetermined}, {0x01, 1}, {0x02, 2}, {0x04, 3},
-                                           {0x08, 4}, {0x10, 5}, {0x18, 6}, {0x0c, 4}, {0x1f, 6},
-                                           {0x13, 5}, {0x20, kUndetermined}}) {
+    for (const Case& c : std::vector<Case>{{0x00, kUndetermined},
+                                           {0x01, 1},
+                                           {0x02, 2},
+                                           {0x04, 3},
+                                           {0x08, 4},
+                                           {0x10, 5},
+                                           {0x18, 6},
+                                           {0x0c, 4},
+                                           {0x1f, 6},
+                                           {0x13, 5},
+                                           {0x20, kUndetermined}}) {
         EXPECT_EQ(hwprobe::display_code_for(c.value), c.code) << "flags " << c.value;
     }
 }
 
 TEST(ProbeCodes, VideoMemoryCode_HighestSizeBit) {
-    for (const Case& c : std::vector<Case>{{4, kUndetermined}, {16, 1}, {32, 2}, {64, 3}, {128, 4},
-                                           {192, 4}, {256, 5}, {512, 6}, {1024, kUndetermined},
-                                           {1536, 6}, {0, kUndetermined}}) {
+    for (const Case& c : std::vector<Case>{{4, kUndetermined},
+                                           {16, 1},
+                                           {32, 2},
+                                           {64, 3},
+                                           {128, 4},
+                                           {192, 4},
+                                           {256, 5},
+                                           {512, 6},
+                                           {1024, kUndetermined},
+                                           {1536, 6},
+                                           {0, kUndetermined}}) {
         EXPECT_EQ(hwprobe::video_memory_code_for(c.value), c.code) << c.value << " KB";
     }
 }
@@ -41,10 +65,17 @@ TEST(ProbeCodes, SystemMemoryCode_ExactSizesAndAbove640Signed) {
         int16_t kb;
         int16_t code;
     };
-    for (const Memory& c : std::vector<Memory>{{256, 1}, {512, 2}, {640, 3}, {641, 4}, {704, 4},
-                                               {32767, 4}, {639, kUndetermined},
-                                               {384, kUndetermined}, {0, kUndetermined},
-                                               {-32768, kUndetermined}, {-1, kUndetermined}}) {
+    for (const Memory& c : std::vector<Memory>{{256, 1},
+                                               {512, 2},
+                                               {640, 3},
+                                               {641, 4},
+                                               {704, 4},
+                                               {32767, 4},
+                                               {639, kUndetermined},
+                                               {384, kUndetermined},
+                                               {0, kUndetermined},
+                                               {-32768, kUndetermined},
+                                               {-1, kUndetermined}}) {
         EXPECT_EQ(hwprobe::system_memory_code_for(c.kb), c.code) << c.kb << " KB";
     }
 }
@@ -60,12 +91,21 @@ TEST(ProbeCodes, ComspecCode_LettersOnlyEitherCase) {
         uint8_t first;
         int16_t code;
     };
-    for (const Letter& c : std::vector<Letter>{{'A', 1}, {'a', 1}, {'C', 3}, {'c', 3}, {'Z', 26},
-                                               {'z', 26}, {'\\', kUndetermined},
-                                               {'@', kUndetermined}, {'[', kUndetermined},
-                                               {'`', kUndetermined}, {'{', kUndetermined},
-                                               {'1', kUndetermined}, {0, kUndetermined},
-                                               {0xc1, kUndetermined}, {0xe3, kUndetermined}}) {
+    for (const Letter& c : std::vector<Letter>{{'A', 1},
+                                               {'a', 1},
+                                               {'C', 3},
+                                               {'c', 3},
+                                               {'Z', 26},
+                                               {'z', 26},
+                                               {'\\', kUndetermined},
+                                               {'@', kUndetermined},
+                                               {'[', kUndetermined},
+                                               {'`', kUndetermined},
+                                               {'{', kUndetermined},
+                                               {'1', kUndetermined},
+                                               {0, kUndetermined},
+                                               {0xc1, kUndetermined},
+                                               {0xe3, kUndetermined}}) {
         EXPECT_EQ(hwprobe::comspec_code_for(c.first), c.code) << "character " << int(c.first);
     }
 }

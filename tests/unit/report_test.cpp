@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "hwprobe/hwprobe.h"
 #include "host_machine.h"
+#include "hwprobe/hwprobe.h"
 #include "platform/services.h"
 
 namespace {
@@ -64,8 +64,10 @@ TEST(Report, Table_FixedColumns) {
         EXPECT_EQ(line[37], ' ') << line;
         EXPECT_EQ(line.substr(55), std::string(1, char('A' + row - 8)) + ":") << line;
     }
-    for (size_t column : columns) EXPECT_NE(lines[7][column - 1], ' ') << "header column " << column;
-    for (size_t column : columns) EXPECT_EQ(lines[6][column - 1], '[') << "parameter column " << column;
+    for (size_t column : columns)
+        EXPECT_NE(lines[7][column - 1], ' ') << "header column " << column;
+    for (size_t column : columns)
+        EXPECT_EQ(lines[6][column - 1], '[') << "parameter column " << column;
 }
 
 TEST(Report, Lines_FormatTheCodes) {

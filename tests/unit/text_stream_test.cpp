@@ -24,12 +24,12 @@ TEST_F(Print, Numbers_RightAlignedAndWidened) {
         int value;
         const char* text;
     };
-    for (const Case& c : {Case{"%2d", 5, " 5"}, Case{"%2d", 99, "99"}, Case{"%2d", 100, "100"},
-                          Case{"%2d", 0, " 0"}, Case{"%2d", -5, "-5"}, Case{"%2d", -12, "-12"},
-                          Case{"%4d", 640, " 640"}, Case{"%4d", 1024, "1024"},
-                          Case{"%4d", 10000, "10000"}, Case{"%4d", -1, "  -1"},
-                          Case{"%4d", -32768, "-32768"}, Case{"%4d", 32767, "32767"},
-                          Case{"%d", 7, "7"}, Case{"[%2d]", 3, "[ 3]"}}) {
+    for (const Case& c :
+         {Case{"%2d", 5, " 5"}, Case{"%2d", 99, "99"}, Case{"%2d", 100, "100"},
+          Case{"%2d", 0, " 0"}, Case{"%2d", -5, "-5"}, Case{"%2d", -12, "-12"},
+          Case{"%4d", 640, " 640"}, Case{"%4d", 1024, "1024"}, Case{"%4d", 10000, "10000"},
+          Case{"%4d", -1, "  -1"}, Case{"%4d", -32768, "-32768"}, Case{"%4d", 32767, "32767"},
+          Case{"%d", 7, "7"}, Case{"[%2d]", 3, "[ 3]"}}) {
         HostMachine host;
         platform::print(platform::kStandardOutput, c.format, c.value);
         EXPECT_EQ(host.machine.output(1), c.text) << c.format << " of " << c.value;

@@ -39,19 +39,19 @@ struct Invocation {
 };
 
 class UsageError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
-unsigned long number(const std::string &text, const std::string &option) {
-    char *end = nullptr;
+unsigned long number(const std::string& text, const std::string& option) {
+    char* end = nullptr;
     const unsigned long value = std::strtoul(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0') throw UsageError("bad number in " + option);
     return value;
 }
 
 // "3.30" and "3.3" both mean DOS 3.30, which reports minor version 30.
-void parse_dos_version(const std::string &text, model::MachineConfig &config) {
+void parse_dos_version(const std::string& text, model::MachineConfig& config) {
     const size_t dot = text.find('.');
     config.dos_major = uint8_t(number(text.substr(0, dot), "--dos"));
     std::string minor = dot == std::string::npos ? "0" : text.substr(dot + 1);
@@ -60,23 +60,23 @@ void parse_dos_version(const std::string &text, model::MachineConfig &config) {
 }
 
 template <typename Value>
-Value choose(const std::map<std::string, Value> &choices, const std::string &text,
-             const std::string &option) {
+Value choose(const std::map<std::string, Value>& choices, const std::string& text,
+             const std::string& option) {
     const auto found = choices.find(text);
     if (found == choices.end()) throw UsageError("unknown value '" + text + "' for " + option);
     return found->second;
 }
 
-std::string program_path(const std::string &host_path) {
+std::string program_path(const std::string& host_path) {
     std::string name = host_path.substr(host_path.find_last_of('/') + 1);
-    for (char &c : name)
+    for (char& c : name)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     return "C:\\" + name;
 }
 
-Invocation parse(int argc, char **argv) {
+Invocation parse(int argc, char** argv) {
     Invocation invocation;
-    model::MachineConfig &config = invocation.config;
+    model::MachineConfig& config = invocation.config;
     bool environment_given = false;
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
@@ -117,12 +117,12 @@ std::string drive_name(uint8_t drive) {
     return std::string(1, char('A' + drive)) + ":";
 }
 
-void print_stream(const char *name, const std::string &bytes) {
+void print_stream(const char* name, const std::string& bytes) {
     std::cout << "--- " << name << " (" << bytes.size() << " bytes) ---\n" << bytes;
     if (!bytes.empty() && bytes.back() != '\n') std::cout << "\n";
 }
 
-std::string ending(const model::RunResult &result) {
+std::string ending(const model::RunResult& result) {
     switch (result.ending) {
     case model::Ending::kExit:
         return "exit status: " + std::to_string(result.exit_status);
@@ -136,26 +136,26 @@ std::string ending(const model::RunResult &result) {
     return {};
 }
 
-void print_environment_changes(const std::vector<std::string> &before,
-                               const std::vector<std::string> &after) {
+void print_environment_changes(const std::vector<std::string>& before,
+                               const std::vector<std::string>& after) {
     std::vector<std::string> changes;
-    for (const std::string &variable : after)
+    for (const std::string& variable : after)
         if (std::find(before.begin(), before.end(), variable) == before.end())
             changes.push_back("  now   " + variable);
-    for (const std::string &variable : before)
+    for (const std::string& variable : before)
         if (std::find(after.begin(), after.end(), variable) == after.end())
             changes.push_back("  was   " + variable);
     std::cout << "environment changes:" << (changes.empty() ? " (none)" : "") << "\n";
-    for (const std::string &change : changes)
+    for (const std::string& change : changes)
         std::cout << change << "\n";
 }
 
-void report(const model::Machine &machine, const model::RunResult &result,
-            const std::vector<std::string> &environment_before) {
-    const model::Records &records = machine.records();
+void report(const model::Machine& machine, const model::RunResult& result,
+            const std::vector<std::string>& environment_before) {
+    const model::Records& records = machine.records();
     print_stream("stdout", machine.output(1));
     print_stream("stderr", machine.output(2));
-    for (const auto &[handle, bytes] : records.output)
+    for (const auto& [handle, bytes] : records.output)
         if (handle > 2) print_stream(("handle " + std::to_string(handle)).c_str(), bytes);
     std::cout << ending(result) << "\n";
 
@@ -170,13 +170,13 @@ void report(const model::Machine &machine, const model::RunResult &result,
         environment_before, model::read_environment(machine, machine.parent_environment(), limit));
 
     std::cout << "stray writes:" << (records.stray_writes.empty() ? " none" : "") << "\n";
-    for (const model::MemoryRange &write : records.stray_writes)
+    for (const model::MemoryRange& write : records.stray_writes)
         std::cout << "  " << model::hex(write.address, 5) << " (" << write.size << " bytes)\n";
 }
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     try {
         const Invocation invocation = parse(argc, argv);
         model::Machine machine(invocation.config);
@@ -186,12 +186,12 @@ int main(int argc, char **argv) {
         const model::RunResult result = model::run_program(machine, image, invocation.tail);
         report(machine, result, environment_before);
         return 0;
-    } catch (const UsageError &error) {
+    } catch (const UsageError& error) {
         std::cerr << "dosrun: " << error.what() << "\n"
                   << "usage: dosrun [--video=CARD] [--no-mouse] [--null-mouse-vector] [--memory=KB]"
                      " [--dos=X.YY] [--cpu=8086|286|386] [--drive=LETTER] [--env NAME=VALUE]..."
                      " PROGRAM [arguments...]\n";
-    } catch (const std::exception &error) {
+    } catch (const std::exception& error) {
         std::cerr << "dosrun: " << error.what() << "\n";
     }
     return kUsageError;
