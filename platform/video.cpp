@@ -47,15 +47,23 @@ bool vertical_sync_toggles() {
     return false;
 }
 
-// The display that each setting of the EGA's configuration switches names; the same values
-// repeat, in steps of six, for the EGA as primary and as secondary adapter.
-// clang-format off
-constexpr uint8_t kSwitchMonitors[16] = {
-    monitor::kColor, monitor::kColor, monitor::kEnhancedColor, monitor::kEnhancedColor, monitor::kMono, monitor::kMono,
-    monitor::kColor, monitor::kColor, monitor::kEnhancedColor, monitor::kEnhancedColor, monitor::kMono, monitor::kMono,
-    monitor::kColor, monitor::kColor, monitor::kEnhancedColor, monitor::kEnhancedColor,
+// The display that a setting of the EGA's configuration switches names; the same values repeat,
+// in steps of six, for the EGA as primary and as secondary adapter.
+constexpr uint8_t switch_monitor(uint8_t setting) {
+    setting %= 6;
+    return setting < 2 ? monitor::kColor : setting < 4 ? monitor::kEnhancedColor : monitor::kMono;
+}
+
+// The same as a table of the sixteen settings, which is smaller in the program than the sums.
+struct SwitchMonitors {
+    uint8_t of[16];
 };
-// clang-format on
+constexpr SwitchMonitors kSwitchMonitors = [] {
+    SwitchMonitors table{};
+    for (uint8_t setting = 0; setting < 16; ++setting)
+        table.of[setting] = switch_monitor(setting);
+    return table;
+}();
 
 } // namespace
 
@@ -74,7 +82,7 @@ VideoConfig query_video_config() {
         const uint16_t ega = regs[Regs::kBx];
         if ((ega & 0xff) != 0x10) {
             const uint16_t display =
-                (ega >> 8) != 0 ? monitor::kMono : kSwitchMonitors[regs[Regs::kCx] & 0x0f];
+                (ega >> 8) != 0 ? monitor::kMono : kSwitchMonitors.of[regs[Regs::kCx] & 0x0f];
             return {adapter::kEga, display, uint16_t(((ega & 0x03) + 1) * 64)};
         }
         regs = Regs{};
