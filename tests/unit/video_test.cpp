@@ -73,7 +73,9 @@ TEST(QueryVideoConfig, UnknownCombinationAsksAsOlderBioses) {
     config.video = VideoCard::kCga;
     HostMachine host{config};
     host.machine.install_handler(0x10, [](model::Registers& regs) {
-        if (regs.ax == 0x1a00) regs = {.ax = 0x001a, .bx = 0x00ff};
+        if (regs.ax != 0x1a00) return;
+        regs.ax = 0x001a;
+        regs.bx = 0x00ff;
     });
     const platform::VideoConfig video = platform::query_video_config();
     EXPECT_EQ(video.adapter_flags, adapter::kCga);
