@@ -14,7 +14,8 @@ namespace platform {
 // Three conversions: %d (an int, signed decimal) with an optional width digit before the d
 // ("%2d", "%4d": right-aligned in that many characters, widened when the number needs more), and
 // %s (a FarAddress of a NUL-ended text; the null address prints as "(null)"). A byte of
-// kBlankRun + n in the format stands for n blanks (see packed_text.h).
+// kBlankRun + n in the format stands for n blanks (see packed_text.h). Formats are the programs'
+// own fixed texts, written with those conversions only.
 void print(uint16_t handle, const char* format, ...);
 
 } // namespace platform
