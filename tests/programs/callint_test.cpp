@@ -1,5 +1,6 @@
 // call_interrupt in real mode, against handlers that leave the CPU in disorder.
 #include "program_run.h"
+#include "tests/interrupt_answer.h"
 
 namespace {
 
@@ -13,27 +14,15 @@ struct Seen {
 // The handler answers AX = `ax` with `carry`, fixed values in the other registers, and leaves
 // SS, SP, BP and DS pointing elsewhere: the caller must get its own back.
 std::unique_ptr<ProgramRun> run_case(const char* letter, uint16_t ax, bool carry, Seen& seen) {
-    return run_program(
-        "CALLINT.EXE", std::string(" ") + letter, {},
-        [&seen, ax, carry](model::Machine& machine, model::Registers&) {
-            machine.install_handler(kTestInterrupt, [&seen, ax, carry](model::Registers& regs) {
-                seen.regs = regs;
-                ++seen.calls;
-                regs.ax = ax;
-                regs.bx = 0x1234;
-                regs.cx = 0x5678;
-                regs.dx = 0x9abc;
-                regs.si = 0x1111;
-                regs.di = 0x2222;
-                regs.ds = 0x4321;
-                regs.es = 0x4444;
-                regs.ss = 0x0050;
-                regs.sp = 0x0010;
-                regs.bp = 0xdead;
-                regs.flags =
-                    uint16_t((regs.flags & ~model::kCarryFlag) | (carry ? model::kCarryFlag : 0));
-            });
-        });
+    return run_program("CALLINT.EXE", std::string(" ") + letter, {},
+                       [&seen, ax, carry](model::Machine& machine, model::Registers&) {
+                           machine.install_handler(kTestInterrupt,
+                                                   [&seen, ax, carry](model::Registers& regs) {
+                                                       seen.regs = regs;
+                                                       ++seen.calls;
+                                                       answer_in_disorder(regs, ax, carry);
+                                                   });
+                       });
 }
 
 std::string slots(uint16_t psp, const std::string& rest) {

@@ -5,6 +5,7 @@
 
 #include "host_machine.h"
 #include "platform/services.h"
+#include "tests/interrupt_answer.h"
 
 namespace {
 
@@ -18,16 +19,7 @@ protected:
         host.machine.install_handler(kTestInterrupt, [this, ax, carry](model::Registers& regs) {
             seen = regs;
             ++calls;
-            regs = {};
-            regs.ax = ax;
-            regs.bx = 0x1234;
-            regs.cx = 0x5678;
-            regs.dx = 0x9abc;
-            regs.si = 0x1111;
-            regs.di = 0x2222;
-            regs.ds = 0x3333; // never reported: out's DS is the caller's own
-            regs.es = 0x4444;
-            regs.flags = carry ? model::kCarryFlag : 0;
+            answer_in_disorder(regs, ax, carry);
         });
     }
 

@@ -1,0 +1,22 @@
+// What the interrupt tests' handler answers, on the host and in real mode alike.
+#pragma once
+
+#include "model/machine.h"
+
+// Fixed values in every register a record carries, AX and the carry flag as given, and SS, SP,
+// BP and DS left pointing elsewhere, as a careless handler may leave them: the caller must get
+// its own back, and never reports the handler's DS.
+inline void answer_in_disorder(model::Registers& regs, uint16_t ax, bool carry) {
+    regs.ax = ax;
+    regs.bx = 0x1234;
+    regs.cx = 0x5678;
+    regs.dx = 0x9abc;
+    regs.si = 0x1111;
+    regs.di = 0x2222;
+    regs.ds = 0x4321;
+    regs.es = 0x4444;
+    regs.ss = 0x0050;
+    regs.sp = 0x0010;
+    regs.bp = 0xdead;
+    regs.flags = uint16_t((regs.flags & ~model::kCarryFlag) | (carry ? model::kCarryFlag : 0));
+}
