@@ -1,9 +1,6 @@
 // HWPROBE.COM itself, on the modelled machines.
-#include <fstream>
-#include <sstream>
-
-#include "hwprobe/report.h"
 #include "program_run.h"
+#include "tests/golden_screen.h"
 
 namespace {
 
@@ -106,18 +103,9 @@ TEST(HwprobeProgram, Selectors) {
     }
 }
 
-std::string golden_screen() {
-    std::ifstream file{std::string(GOLDEN_DIR) + "/hwprobe_vga_color.txt", std::ios::binary};
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    std::string text = bytes.str();
-    text.replace(text.find("<notice>"), 8, hwprobe::kAuthorshipNotice);
-    return text;
-}
-
 TEST(HwprobeProgram, Screen_TextStreamBytes) {
     const std::string screen = hwprobe(" ?")->out();
-    EXPECT_EQ(screen, golden_screen());
+    EXPECT_EQ(screen, golden_screen("hwprobe_vga_color.txt"));
     EXPECT_EQ(screen.substr(0, 2), "\r\n");
     for (size_t at = screen.find('\n'); at != std::string::npos; at = screen.find('\n', at + 1)) {
         ASSERT_GT(at, 0u);

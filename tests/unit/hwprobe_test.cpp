@@ -14,6 +14,12 @@ char selector_for(std::string_view tail) {
     return hwprobe::selector_of(command_line);
 }
 
+// Runs the main routine with the command tail that `host` gave its program.
+int16_t run_on(const HostMachine&) {
+    platform::CommandLine command_line{platform::own_process_header()};
+    return hwprobe::run(command_line);
+}
+
 TEST(Hwprobe, SelectorOf_FirstCharacterOfFirstArgument) {
     struct Case {
         std::string_view tail;
@@ -28,14 +34,6 @@ TEST(Hwprobe, SelectorOf_FirstCharacterOfFirstArgument) {
     }
 }
 
-int16_t run_with(model::MachineConfig config, std::string_view tail, HostMachine** keep = nullptr) {
-    static std::unique_ptr<HostMachine> host;
-    host = std::make_unique<HostMachine>(std::move(config), tail);
-    if (keep) *keep = host.get();
-    platform::CommandLine command_line{platform::own_process_header()};
-    return hwprobe::run(command_line);
-}
-
 // The VGA machine with a mouse, 640 KB and COMSPEC on drive C.
 TEST(Hwprobe, Run_ExitStatusPerSelector) {
     struct Case {
@@ -46,13 +44,13 @@ TEST(Hwprobe, Run_ExitStatusPerSelector) {
          {Case{" a", 4}, Case{" A", 4}, Case{" adapter", 4}, Case{" c", 3}, Case{" d", 5},
           Case{" m", 1}, Case{" s", 3}, Case{" v", 5}, Case{" help", 99}, Case{" \"\"", 99},
           Case{" \xe1", 99}, Case{" x a", 99}, Case{" ?", 4}, Case{"", 4}}) {
-        HostMachine* host;
-        EXPECT_EQ(run_with({}, c.tail, &host), c.status) << "tail [" << c.tail << "]";
-        EXPECT_EQ(host->machine.records().mouse_resets, 1u) << "tail [" << c.tail << "]";
+        HostMachine host{{}, c.tail};
+        EXPECT_EQ(run_on(host), c.status) << "tail [" << c.tail << "]";
+        EXPECT_EQ(host.machine.records().mouse_resets, 1u) << "tail [" << c.tail << "]";
         const bool report = c.tail == " ?" || c.tail.empty();
-        EXPECT_EQ(host->machine.output(1).empty(), !report) << "tail [" << c.tail << "]";
-        EXPECT_TRUE(host->machine.output(2).empty());
-        EXPECT_TRUE(host->machine.records().stray_writes.empty());
+        EXPECT_EQ(host.machine.output(1).empty(), !report) << "tail [" << c.tail << "]";
+        EXPECT_TRUE(host.machine.output(2).empty());
+        EXPECT_TRUE(host.machine.records().stray_writes.empty());
     }
 }
 
@@ -91,8 +89,10 @@ TEST(Hwprobe, Run_CodesFollowTheMachine) {
         {"HGC", config([](auto& c) { c.video = model::VideoCard::kHgc; }), " a", 6},
         {"EGA mono", config([](auto& c) { c.video = model::VideoCard::kEgaMono; }), " d", 1},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(run_with(c.config, c.tail), c.status) << c.what;
+    for (const Case& c : cases) {
+        HostMachine host{c.config, c.tail};
+        EXPECT_EQ(run_on(host), c.status) << c.what;
+    }
 }
 
 } // namespace

@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "host_machine.h"
 #include "hwprobe/hwprobe.h"
 #include "platform/services.h"
+#include "tests/golden_screen.h"
 
 namespace {
 
@@ -27,21 +25,11 @@ std::vector<std::string> lines_of(const std::string& screen) {
     return lines;
 }
 
-std::string golden(const char* name) {
-    std::ifstream file{std::string(GOLDEN_DIR) + "/" + name, std::ios::binary};
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    std::string text = bytes.str();
-    const std::string placeholder = "<notice>";
-    text.replace(text.find(placeholder), placeholder.size(), hwprobe::kAuthorshipNotice);
-    return text;
-}
-
 TEST(Report, WholeScreen_MatchesGolden) {
     HostMachine host{{}, " ?"};
     platform::CommandLine command_line{platform::own_process_header()};
     EXPECT_EQ(hwprobe::run(command_line), 4);
-    EXPECT_EQ(host.machine.output(1), golden("hwprobe_vga_color.txt"));
+    EXPECT_EQ(host.machine.output(1), golden_screen("hwprobe_vga_color.txt"));
 }
 
 TEST(Report, Table_FixedColumns) {
