@@ -24,6 +24,17 @@ enum class VideoCard {
 };
 enum class Cpu { k8086, k286, k386 };
 
+// Where the DOSes we measured differ, each behaviour is a switch of its own; the defaults are
+// what DOSBox does.
+enum class ComStack {
+    kSegmentTop, // DOSBox: SP = FFFEh whatever the size of the block
+    kBlockTop,   // MS-DOS: SP at the top of a block smaller than 64 KB
+};
+enum class ResizeOwner {
+    kCaller, // DOSBox: function 4Ah makes the calling process the block's owner
+    kKept,   // MS-DOS: the owner stays as it was
+};
+
 struct MachineConfig {
     VideoCard video = VideoCard::kVgaColor;
     bool mouse = true;
@@ -32,6 +43,8 @@ struct MachineConfig {
     uint8_t dos_major = 5;
     uint8_t dos_minor = 0;
     Cpu cpu = Cpu::k386;
+    ComStack com_stack = ComStack::kSegmentTop;
+    ResizeOwner resize_owner = ResizeOwner::kCaller;
     std::vector<std::string> environment = {"COMSPEC=C:\\COMMAND.COM"}; // NAME=value, verbatim
     uint16_t parent_environment_bytes = 256; // room the interpreter keeps for its variables
     std::string program_path = "C:\\PROGRAM.COM";
@@ -43,9 +56,13 @@ struct MachineConfig {
     uint64_t instruction_limit = 200'000'000;
 };
 
-// The program's registers as an interrupt handler sees them; carry is bit 0 of flags.
+// The program's registers as an interrupt handler sees them; carry is bit 0 of flags. A 386
+// program also has FS, GS and the upper halves of its 32-bit registers, which a handler may
+// change as well.
 struct Registers {
     uint16_t ax, bx, cx, dx, si, di, bp, sp, ds, es, ss, cs, ip, flags;
+    uint16_t fs, gs;
+    uint16_t upper[8]; // bits 16-31 of EAX, EBX, ECX, EDX, ESI, EDI, EBP, ESP
 };
 
 constexpr uint16_t kCarryFlag = 0x0001;
