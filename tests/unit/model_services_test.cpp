@@ -21,13 +21,20 @@ model::Registers registers(uint16_t ax, uint16_t bx = kUntouched, uint16_t cx = 
     return regs;
 }
 
+// HWPROBE reads the status port this often when it looks for a Hercules card.
+constexpr unsigned kHwprobeStatusReads = 32'768;
+constexpr uint16_t kMonoStatusPort = 0x3BA;
+
 struct CardCase {
+    const char* name;
     model::VideoCard card;
     uint16_t combination_ax, combination_bx; // after int 10h AX=1A00h
     uint16_t ega_bx, ega_cx;                 // after int 10h AH=12h BL=10h
     uint16_t video_bits;                     // equipment word bits 4-5
-    bool sync_toggles;                       // bit 7 of port 3BAh
+    uint8_t mode;                            // BIOS data area 0449h
+    uint16_t crtc;                           // BIOS data area 0463h
     uint8_t first_status;                    // first read of port 3BAh
+    uint8_t changing_status;                 // bits of port 3BAh that change while HWPROBE reads
 };
 
 class BiosVideo : public testing::TestWithParam<CardCase> {};
@@ -44,33 +51,73 @@ TEST_P(BiosVideo, Interrupt_AnswersAsTheCardsBiosDoes) {
     machine.interrupt(0x10, ega);
     model::Registers equipment = registers(0);
     machine.interrupt(0x11, equipment);
-    const uint8_t first = machine.port_in(0x3BA);
-    bool toggled = false;
-    for (int i = 0; i < 1000; ++i)
-        toggled |= ((machine.port_in(0x3BA) ^ first) & 0x80) != 0;
+    const uint8_t first = machine.port_in(kMonoStatusPort);
+    uint8_t changing = 0;
+    for (unsigned i = 1; i < kHwprobeStatusReads; ++i)
+        changing |= machine.port_in(kMonoStatusPort) ^ first;
 
     EXPECT_EQ(combination.ax, test.combination_ax);
     EXPECT_EQ(combination.bx, test.combination_bx);
     EXPECT_EQ(ega.bx, test.ega_bx);
     EXPECT_EQ(ega.cx, test.ega_cx);
     EXPECT_EQ(equipment.ax & 0x30, test.video_bits);
-    EXPECT_EQ(toggled, test.sync_toggles);
+    EXPECT_EQ(machine.read_word(model::linear(0x40, 0x10)), equipment.ax);
+    EXPECT_EQ(machine.read_byte(model::linear(0x40, 0x49)), test.mode);
+    EXPECT_EQ(machine.read_word(model::linear(0x40, 0x63)), test.crtc);
     EXPECT_EQ(first, test.first_status);
+    EXPECT_EQ(changing, test.changing_status);
 }
 
 using Card = model::VideoCard;
+constexpr uint8_t kMono = 7, kColor = 3;
+constexpr uint16_t kMonoCrtc = 0x3B4, kColorCrtc = 0x3D4;
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, BiosVideo,
-    testing::Values(CardCase{Card::kMda, 0x1A00, 0xFFFF, 0xFF10, 0xFFFF, 0x30, false, 0x00},
-                    CardCase{Card::kHgc, 0x1A00, 0xFFFF, 0xFF10, 0xFFFF, 0x30, true, 0x00},
-                    CardCase{Card::kCga, 0x1A00, 0xFFFF, 0xFF10, 0xFFFF, 0x20, false, 0xFF},
-                    CardCase{Card::kEgaColor, 0x1A00, 0xFFFF, 0x0003, 0x0007, 0x20, false, 0xFF},
-                    CardCase{Card::kEgaMono, 0x1A00, 0xFFFF, 0x0103, 0x000B, 0x30, false, 0xFF},
-                    CardCase{Card::kEgaEnhanced, 0x1A00, 0xFFFF, 0x0003, 0x0009, 0x20, false, 0xFF},
-                    CardCase{Card::kVgaColor, 0x1A1A, 0x0008, 0x0003, 0x0009, 0x20, false, 0xFF},
-                    CardCase{Card::kVgaMono, 0x1A1A, 0x0007, 0x0103, 0x000B, 0x20, false, 0xFF},
-                    CardCase{Card::kMcga, 0x1A1A, 0x000C, 0xFF10, 0xFFFF, 0x20, false, 0xFF}));
+    testing::Values(
+        // An MDA's retrace and dot bits change, bit 7 never; a Hercules card adds its sync there.
+        CardCase{"Mda", Card::kMda, 0x1A00, 0xFFFF, 0xFF10, 0xFFFF, 0x30, kMono, kMonoCrtc, 0x00,
+                 0x09},
+        CardCase{"Hercules", Card::kHgc, 0x1A00, 0xFFFF, 0xFF10, 0xFFFF, 0x30, kMono, kMonoCrtc,
+                 0x00, 0x89},
+        CardCase{"Cga", Card::kCga, 0x1A00, 0xFFFF, 0xFF10, 0xFFFF, 0x20, kColor, kColorCrtc, 0xFF,
+                 0x00},
+        CardCase{"EgaColor", Card::kEgaColor, 0x1A00, 0xFFFF, 0x0003, 0x0007, 0x20, kColor,
+                 kColorCrtc, 0xFF, 0x00},
+        CardCase{"EgaMono", Card::kEgaMono, 0x1A00, 0xFFFF, 0x0103, 0x000B, 0x30, kMono, kMonoCrtc,
+                 0xFF, 0x00},
+        CardCase{"EgaEnhanced", Card::kEgaEnhanced, 0x1A00, 0xFFFF, 0x0003, 0x0009, 0x20, kColor,
+                 kColorCrtc, 0xFF, 0x00},
+        CardCase{"VgaColor", Card::kVgaColor, 0x1A1A, 0x0008, 0x0003, 0x0009, 0x20, kColor,
+                 kColorCrtc, 0xFF, 0x00},
+        // A VGA BIOS that finds a mono monitor boots into mode 7 at the mono CRTC.
+        CardCase{"VgaMono", Card::kVgaMono, 0x1A1A, 0x0007, 0x0103, 0x000B, 0x30, kMono, kMonoCrtc,
+                 0xFF, 0x00},
+        CardCase{"Mcga", Card::kMcga, 0x1A1A, 0x000C, 0xFF10, 0xFFFF, 0x20, kColor, kColorCrtc,
+                 0xFF, 0x00}),
+    [](const testing::TestParamInfo<CardCase>& info) { return info.param.name; });
+
+// A 50 Hz frame read through a 1 us port: bit 7 stays for about 10,000 reads, so HWPROBE's
+// reads see it change from any phase, and a much faster toggle would be no Hercules card.
+TEST(Bios, HerculesSync_ChangesAboutEveryTenThousandReads) {
+    model::MachineConfig config;
+    config.video = Card::kHgc;
+    model::Machine machine(config);
+    std::vector<unsigned> changes; // read numbers at which bit 7 changed
+    uint8_t sync = machine.port_in(kMonoStatusPort) & 0x80;
+    for (unsigned read = 1; read < 4 * kHwprobeStatusReads && changes.size() < 3; ++read) {
+        const uint8_t now = machine.port_in(kMonoStatusPort) & 0x80;
+        if (now != sync) changes.push_back(read);
+        sync = now;
+    }
+
+    ASSERT_EQ(changes.size(), 3u);
+    for (size_t i = 1; i < changes.size(); ++i) {
+        const unsigned steady = changes[i] - changes[i - 1];
+        EXPECT_GE(steady, 5'000u) << "between changes " << i << " and " << i + 1;
+        EXPECT_LE(steady, kHwprobeStatusReads / 2) << "between changes " << i << " and " << i + 1;
+    }
+}
 
 TEST(Bios, MemorySize_ReportsConfiguredKilobytes) {
     model::MachineConfig config;
