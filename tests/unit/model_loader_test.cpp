@@ -197,6 +197,7 @@ TEST(Loader, LoadProgram_Dos1LoadsWithoutAnArena) {
     EXPECT_EQ(machine.read_word(model::linear(psp, kPspMemoryTop)), machine.memory_top());
     EXPECT_EQ(machine.read_word(model::linear(psp, kPspEnvironment)), 0);
     EXPECT_EQ(machine.read_word(model::linear(machine.parent_psp(), kPspEnvironment)), 0);
+    EXPECT_TRUE(model::read_environment(machine, machine.parent_environment(), 256).empty());
     EXPECT_EQ(machine.read_bytes(model::linear(psp, 0x80), 4), "\x02 x\r");
 
     // The whole block up to the top of memory is the program's, and not a byte more.
