@@ -156,7 +156,7 @@ public:
     // The first paragraph past the interpreter's blocks: where DOS 1 loads a program.
     uint16_t interpreter_end() const { return interpreter_end_; }
     uint16_t program_psp() const { return program_psp_; }
-    // The running program's block, its process header included.
+    // The size of the running program's block in paragraphs, its process header included.
     uint16_t program_paragraphs() const;
     // Makes the block at `psp` the running program's and writes its process header.
     void set_program(uint16_t psp, uint16_t environment);
