@@ -326,6 +326,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      false,
                      {0x1234, 0x5678}},
+        RegisterCase{"Version_30h",
+                     {},
+                     with_ax(0x3000),
+                     [](Regs& r, uint16_t) {
+                         r.ax = 0x0005;
+                         r.bx = 0;
+                         r.cx = 0;
+                     }},
         RegisterCase{"GetVector_35h",
                      {},
                      with_ax(0x3560),
