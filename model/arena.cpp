@@ -56,6 +56,7 @@ uint16_t write_chain(Machine& machine, uint16_t mcb_segment, const std::vector<B
 
 std::vector<ArenaEntry> walk_arena(const Machine& machine) {
     std::vector<ArenaEntry> entries;
+    if (!machine.has_arena()) return entries;
     uint32_t segment = machine.first_mcb();
     while (entries.size() < kMaxBlocks && segment * 16u + 16u <= kMemorySize) {
         const Block block = read_block(machine, uint16_t(segment));

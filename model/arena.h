@@ -35,7 +35,8 @@ void write_block(Machine& machine, uint16_t mcb_segment, const Block& block);
 uint16_t write_chain(Machine& machine, uint16_t mcb_segment, const std::vector<Block>& blocks);
 
 // Follows the chain from the machine's first MCB up to the 'Z' block or the first header that
-// has neither signature (which is included, so callers can see where the chain broke).
+// has neither signature (which is included, so callers can see where the chain broke); nothing
+// on DOS 1.
 std::vector<ArenaEntry> walk_arena(const Machine& machine);
 
 uint16_t largest_free_block(const Machine& machine);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "model/arena.h"
+#include "model/hex.h"
 #include "model/layout.h"
 #include "model/machine.h"
 
@@ -12,6 +13,7 @@ namespace {
 constexpr uint16_t kErrorAccessDenied = 5;
 constexpr uint16_t kErrorInvalidDrive = 0x0F;
 constexpr uint8_t kLastDos1Function = 0x2E;
+constexpr uint8_t kGetProcessHeader = 0x62; // DOS 3 and later; 51h does the same from DOS 2
 constexpr uint16_t kDirectoryBufferBytes = 64;
 
 uint8_t high(uint16_t word) {
@@ -54,7 +56,12 @@ void Machine::terminate(uint8_t status) {
     records_.exit_status = status;
 }
 
-void Machine::terminate_through_int20() {
+// INT 20h ends the process whose header CS points at; with any other CS a real DOS ends the
+// wrong process or crashes.
+void Machine::terminate_through_int20(const Registers& regs) {
+    if (regs.cs != program_psp_)
+        return fault("INT 20h at " + hex(regs.cs, 4) + ":" + hex(uint16_t(regs.ip - 2), 4) +
+                     " with CS not the process header " + hex(program_psp_, 4));
     terminate(0);
     records_.ended_through_int20 = true;
 }
@@ -84,10 +91,15 @@ ResizeAnswer Machine::resize_block(uint16_t segment, uint16_t paragraphs) {
     return answer;
 }
 
+bool Machine::dos_has(uint8_t function) const {
+    if (config_.dos_major < 2) return function <= kLastDos1Function;
+    return function != kGetProcessHeader || config_.dos_major >= 3;
+}
+
 void Machine::dos_service(Registers& regs) {
     const uint8_t function = high(regs.ax);
-    if (config_.dos_major < 2 && function > kLastDos1Function) {
-        // DOS 1 answers every function it lacks with AL = 0; that is how version 1 shows.
+    if (!dos_has(function)) {
+        // DOS answers every function it lacks with AL = 0; that is how version 1 shows.
         set_low(regs.ax, 0);
         unknown(0x21, regs);
         return;
@@ -136,7 +148,8 @@ void Machine::dos_service(Registers& regs) {
         if (!directory) return fail(regs, kErrorInvalidDrive);
         const std::string text = directory->substr(0, kDirectoryBufferBytes - 1) + '\0';
         const uint32_t buffer = linear(regs.ds, regs.si);
-        note_program_write(buffer, uint32_t(text.size()));
+        // The caller hands DOS 64 bytes, whatever the path turns out to be.
+        note_program_write(buffer, kDirectoryBufferBytes);
         write_bytes(buffer, text);
         succeed(regs);
         break;

@@ -19,6 +19,7 @@ std::string environment_bytes(const std::vector<std::string>& variables,
 std::vector<std::string> read_environment(const Machine& machine, uint16_t segment,
                                           uint32_t limit) {
     std::vector<std::string> variables;
+    if (segment == 0) return variables; // no environment at all, as on DOS 1
     const uint32_t begin = linear(segment, 0);
     const uint32_t end = std::min(begin + limit, kMemorySize);
     std::string current;

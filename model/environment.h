@@ -14,7 +14,8 @@ namespace model {
 std::string environment_bytes(const std::vector<std::string>& variables,
                               const std::string& program_path, uint8_t dos_major);
 
-// The variables of the environment at `segment`, read up to the empty string or `limit` bytes.
+// The variables of the environment at `segment`, read up to the empty string or `limit` bytes;
+// none for segment 0.
 std::vector<std::string> read_environment(const Machine& machine, uint16_t segment, uint32_t limit);
 
 } // namespace model

@@ -91,6 +91,36 @@ void own(Machine& machine, uint16_t segment, uint16_t owner, const std::string& 
     write_block(machine, uint16_t(segment - 1), block);
 }
 
+struct Placement {
+    uint16_t psp, environment;
+};
+
+// With an arena, DOS gives the environment a block of its own and the program the largest free
+// block, up to what the program asks for; DOS 1 has neither, and the program gets everything
+// from the end of the interpreter to the top of memory.
+Placement place(Machine& machine, const LoadModule& module) {
+    if (!machine.has_arena()) {
+        const uint16_t psp = machine.interpreter_end();
+        if (uint32_t(machine.memory_top() - psp) < module.minimum)
+            throw LoadError("program too big for the memory left");
+        return {psp, 0};
+    }
+    const MachineConfig& config = machine.config();
+    const std::string environment =
+        environment_bytes(config.environment, config.program_path, config.dos_major);
+    const uint16_t env = allocate(machine, uint32_t((environment.size() + 15) / 16), "environment");
+    const uint32_t available = largest_free_block(machine);
+    if (available < module.minimum) throw LoadError("program too big for the memory left");
+    const uint16_t psp = allocate(machine, std::min(available, module.maximum), "program");
+
+    const std::string name =
+        config.dos_major >= 4 ? block_name(config.program_path) : std::string();
+    own(machine, env, psp, {});
+    own(machine, psp, psp, name);
+    machine.write_bytes(linear(env, 0), environment);
+    return {psp, env};
+}
+
 } // namespace
 
 std::vector<uint8_t> read_program_file(const std::string& path) {
@@ -104,21 +134,9 @@ Registers load_program(Machine& machine, const std::vector<uint8_t>& image, std:
     const bool exe = is_exe(image);
     const ExeHeader header = exe ? parse_header(image) : ExeHeader{};
     const LoadModule module = exe ? exe_module(header, image.size()) : com_module(image);
-    const MachineConfig& config = machine.config();
-
-    const std::string environment =
-        environment_bytes(config.environment, config.program_path, config.dos_major);
-    const uint16_t env = allocate(machine, uint32_t((environment.size() + 15) / 16), "environment");
-    const uint32_t available = largest_free_block(machine);
-    if (available < module.minimum) throw LoadError("program too big for the memory left");
-    const uint16_t psp = allocate(machine, std::min(available, module.maximum), "program");
-
-    const std::string name =
-        config.dos_major >= 4 ? block_name(config.program_path) : std::string();
-    own(machine, env, psp, {});
-    own(machine, psp, psp, name);
-    machine.write_bytes(linear(env, 0), environment);
-    machine.set_program(psp, env);
+    const Placement placement = place(machine, module);
+    const uint16_t psp = placement.psp;
+    machine.set_program(psp, placement.environment);
     machine.write_byte(linear(psp, kPspTailLength), uint8_t(tail.size()));
     machine.write_bytes(linear(psp, kPspTail), std::string(tail) + '\r');
 
@@ -130,7 +148,7 @@ Registers load_program(Machine& machine, const std::vector<uint8_t>& image, std:
     regs.ds = regs.es = psp;
     regs.flags = 0x0202; // interrupts enabled, as EXEC leaves them
     if (!exe) {
-        const uint32_t block_bytes = read_block(machine, uint16_t(psp - 1)).paragraphs * 16u;
+        const uint32_t block_bytes = machine.program_paragraphs() * 16u;
         regs.cs = regs.ss = psp;
         regs.ip = kComEntry;
         regs.sp = uint16_t(std::min<uint32_t>(block_bytes, 0x10000) - 2);

@@ -14,6 +14,9 @@ namespace {
 // A program gone wild can write everywhere; the first ones tell the story.
 constexpr size_t kMaxStrayWrites = 1024;
 constexpr uint16_t kConventionalKbLimit = 640;
+// What DOS hands out is not cleared: every byte of the arena that neither DOS nor the
+// interpreter wrote holds this, so a program that counts on zeros shows.
+constexpr uint8_t kUnclearedByte = 0xCC;
 
 // The process header DOS builds; `memory_top` is the first segment past the process's block.
 void write_psp(Machine& machine, uint16_t psp, uint16_t memory_top, uint16_t parent,
@@ -48,21 +51,30 @@ void Machine::lay_out() {
     write_byte(linear(kBiosDataSegment, 0x49), mono ? 7 : 3);
     write_word(linear(kBiosDataSegment, 0x63), mono ? 0x3B4 : 0x3D4);
 
+    std::fill(memory_.begin() + linear(kDefaultFirstMcb, 0),
+              memory_.begin() + linear(memory_top(), 0), kUnclearedByte);
     // The command interpreter that started the program, and its environment right after it.
+    parent_psp_ = uint16_t(kDefaultFirstMcb + 1);
+    const uint16_t interpreter_top = uint16_t(parent_psp_ + kInterpreterParagraphs);
+    interpreter_end_ = has_arena() ? lay_out_arena(interpreter_top) : interpreter_top;
+    write_psp(*this, parent_psp_, interpreter_top, parent_psp_, parent_environment_);
+}
+
+// The interpreter's block ends at `interpreter_top`; returns where the free memory's header is.
+uint16_t Machine::lay_out_arena(uint16_t interpreter_top) {
     set_first_mcb(kDefaultFirstMcb);
-    parent_psp_ = uint16_t(first_mcb_ + 1);
-    parent_environment_ = uint16_t(parent_psp_ + kInterpreterParagraphs + 1);
+    parent_environment_ = uint16_t(interpreter_top + 1);
     const std::string variables = environment_bytes(config_.environment, {}, 0);
     const uint16_t environment_paragraphs =
         uint16_t((std::max<size_t>(variables.size(), config_.parent_environment_bytes) + 15) / 16);
     const uint16_t free_mcb = uint16_t(parent_environment_ + environment_paragraphs);
+    const std::string name = config_.dos_major >= 4 ? "COMMAND" : ""; // names came with DOS 4
     write_chain(*this, first_mcb_,
-                {{kMiddleBlock, parent_psp_, kInterpreterParagraphs, "COMMAND"},
+                {{kMiddleBlock, parent_psp_, kInterpreterParagraphs, name},
                  {kMiddleBlock, parent_psp_, environment_paragraphs, {}},
                  {kLastBlock, kFreeOwner, uint16_t(memory_top() - free_mcb - 1), {}}});
-    write_psp(*this, parent_psp_, uint16_t(parent_psp_ + kInterpreterParagraphs), parent_psp_,
-              parent_environment_);
     write_bytes(linear(parent_environment_, 0), variables);
+    return free_mcb;
 }
 
 uint16_t Machine::memory_top() const {
@@ -76,8 +88,12 @@ void Machine::set_first_mcb(uint16_t segment) {
 
 void Machine::set_program(uint16_t psp, uint16_t environment) {
     program_psp_ = psp;
-    const uint16_t top = uint16_t(psp + read_block(*this, uint16_t(psp - 1)).paragraphs);
-    write_psp(*this, psp, top, parent_psp_, environment);
+    write_psp(*this, psp, uint16_t(psp + program_paragraphs()), parent_psp_, environment);
+}
+
+uint16_t Machine::program_paragraphs() const {
+    if (!has_arena()) return uint16_t(memory_top() - program_psp_);
+    return read_block(*this, uint16_t(program_psp_ - 1)).paragraphs;
 }
 
 const std::string& Machine::output(uint16_t handle) const {
@@ -112,9 +128,8 @@ bool Machine::program_may_write(uint32_t address, uint32_t size) const {
         return address >= begin && address + size <= end;
     };
     if (program_psp_ != 0) {
-        const Block block = read_block(*this, uint16_t(program_psp_ - 1));
-        if (inside(linear(program_psp_, 0), linear(program_psp_, 0) + block.paragraphs * 16u))
-            return true;
+        const uint32_t begin = linear(program_psp_, 0);
+        if (inside(begin, begin + program_paragraphs() * 16u)) return true;
     }
     return std::any_of(allowed_.begin(), allowed_.end(), [&](const MemoryRange& range) {
         return inside(range.address, range.address + range.size);
@@ -170,7 +185,7 @@ void Machine::interrupt(uint8_t number, Registers& regs) {
         regs.ax = memory_size_kb();
         break;
     case 0x20:
-        terminate_through_int20();
+        terminate_through_int20(regs);
         break;
     case 0x21:
         dos_service(regs);

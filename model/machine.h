@@ -146,12 +146,18 @@ public:
     void write_bytes(uint32_t address, std::string_view bytes);
     std::string read_bytes(uint32_t address, uint32_t count) const;
 
+    // DOS 1 keeps no memory arena: no block headers, no list of lists, no environments.
+    bool has_arena() const { return config_.dos_major >= 2; }
     uint16_t first_mcb() const { return first_mcb_; }
     void set_first_mcb(uint16_t segment);
     uint16_t memory_top() const; // first paragraph past conventional memory
     uint16_t parent_psp() const { return parent_psp_; }
-    uint16_t parent_environment() const { return parent_environment_; }
+    uint16_t parent_environment() const { return parent_environment_; } // 0 on DOS 1
+    // The first paragraph past the interpreter's blocks: where DOS 1 loads a program.
+    uint16_t interpreter_end() const { return interpreter_end_; }
     uint16_t program_psp() const { return program_psp_; }
+    // The size of the running program's block in paragraphs, its process header included.
+    uint16_t program_paragraphs() const;
     // Makes the block at `psp` the running program's and writes its process header.
     void set_program(uint16_t psp, uint16_t environment);
 
@@ -177,7 +183,7 @@ public:
     std::optional<uint16_t> write(uint16_t handle, const uint8_t* bytes, uint16_t count);
     void display_string(std::string_view text);
     void terminate(uint8_t status);
-    void terminate_through_int20();
+    void terminate_through_int20(const Registers& regs);
     uint8_t current_drive() const { return current_drive_; }
     uint8_t select_disk(uint8_t drive); // returns the number of drive letters
     bool drive_valid(uint8_t drive) const;
@@ -192,12 +198,14 @@ public:
     std::optional<uint16_t> mouse_reset(); // button count, or nothing without a driver
 
 private:
+    bool dos_has(uint8_t function) const; // whether the configured DOS version knows it
     void dos_service(Registers& regs);
     void video_service(Registers& regs);
     void mouse_service(Registers& regs);
     void unknown(uint8_t number, const Registers& regs);
     bool program_may_write(uint32_t address, uint32_t size) const;
     void lay_out();
+    uint16_t lay_out_arena(uint16_t interpreter_top);
 
     MachineConfig config_;
     std::vector<uint8_t> memory_;
@@ -207,6 +215,7 @@ private:
     uint16_t first_mcb_ = 0;
     uint16_t parent_psp_ = 0;
     uint16_t parent_environment_ = 0;
+    uint16_t interpreter_end_ = 0;
     uint16_t program_psp_ = 0;
     uint8_t current_drive_ = 0;
     unsigned status_reads_ = 0;

@@ -6,11 +6,16 @@ namespace model {
 namespace {
 
 constexpr uint16_t kMonoStatusPort = 0x3BA;
+// The status port as read through a 1 us ISA bus: bit 0 is the horizontal retrace of an
+// 18.4 kHz line (54 reads, the last 7 in retrace), bit 3 the dot stream, which changes all the
+// time; an MDA leaves bit 7 alone, a Hercules card puts its vertical sync there, whose 50 Hz frame
+// is 20,000 reads.
+constexpr uint8_t kHorizontalRetrace = 0x01;
+constexpr uint8_t kVideoDots = 0x08;
 constexpr uint8_t kVerticalSync = 0x80;
-// Reads of the status port per half period of the Hercules vertical sync bit.
-constexpr unsigned kSyncHalfPeriod = 100;
-// An MDA drives bit 7 of its status port to nothing that ever changes.
-constexpr uint8_t kMdaStatus = 0x00;
+constexpr unsigned kLineReads = 54;
+constexpr unsigned kRetraceReads = 7;
+constexpr unsigned kSyncHalfPeriod = 10'000;
 constexpr uint8_t kOpenBus = 0xFF;
 constexpr uint16_t kDiskettePresent = 0x0001;
 constexpr uint16_t kVideoMono = 0x0030;
@@ -19,11 +24,12 @@ constexpr uint16_t kMouseButtons = 2;
 
 } // namespace
 
-// Only the boards whose BIOS boots into the monochrome mode set the "80x25 mono" bits.
+// Only the boards whose BIOS boots into the monochrome mode set the "80x25 mono" bits; a VGA
+// BIOS does so when it finds a mono monitor.
 uint16_t Machine::equipment() const {
     const VideoCard card = config_.video;
-    const bool mono =
-        card == VideoCard::kMda || card == VideoCard::kHgc || card == VideoCard::kEgaMono;
+    const bool mono = card == VideoCard::kMda || card == VideoCard::kHgc ||
+                      card == VideoCard::kEgaMono || card == VideoCard::kVgaMono;
     return kDiskettePresent | (mono ? kVideoMono : kVideoColor80);
 }
 
@@ -74,15 +80,14 @@ void Machine::video_service(Registers& regs) {
 }
 
 uint8_t Machine::port_in(uint16_t port) {
-    if (port != kMonoStatusPort) return kOpenBus;
-    switch (config_.video) {
-    case VideoCard::kHgc:
-        return (status_reads_++ / kSyncHalfPeriod) % 2 ? kVerticalSync : 0;
-    case VideoCard::kMda:
-        return kMdaStatus;
-    default:
+    const VideoCard card = config_.video;
+    if (port != kMonoStatusPort || (card != VideoCard::kMda && card != VideoCard::kHgc))
         return kOpenBus;
-    }
+    const unsigned read = status_reads_++;
+    uint8_t status = read % 2 ? kVideoDots : 0;
+    if (read % kLineReads >= kLineReads - kRetraceReads) status |= kHorizontalRetrace;
+    if (card == VideoCard::kHgc && (read / kSyncHalfPeriod) % 2) status |= kVerticalSync;
+    return status;
 }
 
 std::optional<uint16_t> Machine::mouse_reset() {

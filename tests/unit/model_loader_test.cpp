@@ -81,11 +81,140 @@ TEST_P(LoaderMemory, LoadProgram_ComTakesAllConventionalMemory) {
     EXPECT_EQ(model::walk_arena(machine).back().mcb_segment, psp - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LoaderMemory, testing::Values(256, 512, 639, 640, 704));
+INSTANTIATE_TEST_SUITE_P(Sizes, LoaderMemory, testing::Values(256, 512, 639, 640, 704),
+                         [](const testing::TestParamInfo<uint16_t>& info) {
+                             return "Kb" + std::to_string(info.param);
+                         });
+
+// What DOS hands out is not cleared: a program that counts on zeros in its block, past its
+// image (its .bss and its stack), or past the strings of an environment, must show.
+TEST(Loader, LoadProgram_MemoryDosHandsOutIsNotCleared) {
+    model::Machine machine;
+    const uint16_t psp = model::load_program(machine, {0xCD, 0x20}, "").cs;
+    const uint32_t block_end = model::linear(psp, 0) + machine.program_paragraphs() * 16u;
+    const uint16_t env = machine.read_word(model::linear(psp, kPspEnvironment));
+    const uint16_t parent_env = machine.parent_environment();
+    const size_t parent_used = model::environment_bytes(machine.config().environment, {}, 0).size();
+    struct Place {
+        const char* name;
+        uint32_t address;
+    };
+    const Place places[] = {
+        {"right after the image", model::linear(psp, 0x102)},
+        {"the program's stack", model::linear(psp, 0xFFFC)},
+        {"the last byte of the block", block_end - 1},
+        {"the environment's last paragraph",
+         model::linear(env, 0) + model::read_block(machine, uint16_t(env - 1)).paragraphs * 16u -
+             1},
+        {"the interpreter's environment past its strings",
+         model::linear(parent_env, uint16_t(parent_used))},
+    };
+    for (const Place& place : places)
+        EXPECT_NE(machine.read_byte(place.address), 0) << place.name;
+}
+
+struct EnvironmentCase {
+    const char* name;
+    uint8_t dos_major;
+    bool program_path; // DOS 3 and later append the program's path
+};
+
+class LoaderEnvironment : public testing::TestWithParam<EnvironmentCase> {};
+
+TEST_P(LoaderEnvironment, LoadProgram_ProgramPathOnlyFromDos3) {
+    model::MachineConfig config;
+    config.dos_major = GetParam().dos_major;
+    config.environment = {"PATH=C:\\"};
+    config.program_path = "C:\\T.COM";
+    model::Machine machine(config);
+
+    const uint16_t psp = model::load_program(machine, {0xCD, 0x20}, "").cs;
+
+    const uint16_t env = machine.read_word(model::linear(psp, kPspEnvironment));
+    const std::string variables("PATH=C:\\\0\0", 10);
+    const std::string path("\x01\0C:\\T.COM\0", 11);
+    const std::string bytes = machine.read_bytes(model::linear(env, 0), 21);
+    EXPECT_EQ(bytes.substr(0, 10), variables);
+    EXPECT_EQ(bytes.substr(10) == path, GetParam().program_path) << "after the variables";
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, LoaderEnvironment,
+                         testing::Values(EnvironmentCase{"Dos2", 2, false},
+                                         EnvironmentCase{"Dos3", 3, true},
+                                         EnvironmentCase{"Dos5", 5, true}),
+                         [](const testing::TestParamInfo<EnvironmentCase>& info) {
+                             return info.param.name;
+                         });
+
+struct NameCase {
+    const char* name;
+    uint8_t dos_major, dos_minor;
+    const char* program;     // name in the program's block header
+    const char* interpreter; // name in the interpreter's
+};
+
+class LoaderBlockNames : public testing::TestWithParam<NameCase> {};
+
+TEST_P(LoaderBlockNames, LoadProgram_BlockNamesOnlyFromDos4) {
+    model::MachineConfig config;
+    config.dos_major = GetParam().dos_major;
+    config.dos_minor = GetParam().dos_minor;
+    config.program_path = "C:\\TOOLS\\HWPROBE.COM";
+    model::Machine machine(config);
+
+    const uint16_t psp = model::load_program(machine, {0xCD, 0x20}, "").cs;
+
+    EXPECT_EQ(model::read_block(machine, uint16_t(psp - 1)).name, GetParam().program);
+    EXPECT_EQ(model::read_block(machine, uint16_t(machine.parent_psp() - 1)).name,
+              GetParam().interpreter);
+    const uint16_t env = machine.read_word(model::linear(psp, kPspEnvironment));
+    EXPECT_EQ(model::read_block(machine, uint16_t(env - 1)).name, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, LoaderBlockNames,
+                         testing::Values(NameCase{"Dos3_30", 3, 30, "", ""},
+                                         NameCase{"Dos4_00", 4, 0, "HWPROBE", "COMMAND"},
+                                         NameCase{"Dos5_00", 5, 0, "HWPROBE", "COMMAND"}),
+                         [](const testing::TestParamInfo<NameCase>& info) {
+                             return info.param.name;
+                         });
+
+// DOS 1 has no arena and no environments: the program gets all memory after the interpreter.
+TEST(Loader, LoadProgram_Dos1LoadsWithoutAnArena) {
+    model::MachineConfig config;
+    config.dos_major = 1;
+    model::Machine machine(config);
+
+    const model::Registers regs = model::load_program(machine, {0xCD, 0x20}, " x");
+
+    const uint16_t psp = regs.cs;
+    EXPECT_EQ(psp, machine.interpreter_end());
+    EXPECT_TRUE(model::walk_arena(machine).empty());
+    EXPECT_EQ(machine.read_word(model::linear(0x0070, 0x0024)), 0) << "no list of lists";
+    const char header = char(machine.read_byte(model::linear(uint16_t(psp - 1), 0)));
+    EXPECT_NE(header, model::kMiddleBlock) << "no block header below the program";
+    EXPECT_NE(header, model::kLastBlock) << "no block header below the program";
+    EXPECT_EQ(machine.read_word(model::linear(psp, kPspMemoryTop)), machine.memory_top());
+    EXPECT_EQ(machine.read_word(model::linear(psp, kPspEnvironment)), 0);
+    EXPECT_EQ(machine.read_word(model::linear(machine.parent_psp(), kPspEnvironment)), 0);
+    EXPECT_TRUE(model::read_environment(machine, machine.parent_environment(), 256).empty());
+    EXPECT_EQ(machine.read_bytes(model::linear(psp, 0x80), 4), "\x02 x\r");
+
+    // The whole block up to the top of memory is the program's, and not a byte more.
+    const uint32_t top = model::linear(machine.memory_top(), 0);
+    machine.note_program_write(model::linear(psp, 0), 1);
+    machine.note_program_write(top - 2, 2);
+    EXPECT_TRUE(machine.records().stray_writes.empty());
+    machine.note_program_write(top - 1, 2);
+    EXPECT_EQ(machine.records().stray_writes.size(), 1u);
+
+    EXPECT_EQ(model::execute(machine, regs).ending, model::Ending::kInt20);
+}
 
 // An MZ file with a 2-paragraph header and 64 bytes of image; the code at image offset 2 exits
-// with status 7.
-Code exe(uint16_t min_alloc, uint16_t max_alloc) {
+// with status 7 unless other code is given.
+Code exe(uint16_t min_alloc, uint16_t max_alloc,
+         const Code& code = {0xB8, 0x07, 0x4C, 0xCD, 0x21}) {
     Code file(96, 0);
     const auto put = [&](size_t at, uint16_t value) {
         file[at] = uint8_t(value);
@@ -102,7 +231,6 @@ Code exe(uint16_t min_alloc, uint16_t max_alloc) {
     put(0x10, 0x100); // SP
     put(0x14, 2);     // IP
     put(0x16, 0);     // CS
-    const Code code = {0xB8, 0x07, 0x4C, 0xCD, 0x21};
     std::copy(code.begin(), code.end(), file.begin() + 32 + 2);
     return file;
 }
@@ -127,6 +255,17 @@ TEST(Loader, LoadProgram_ExeGetsItsMaximumAllocation) {
     EXPECT_EQ(psp + block.paragraphs + 1 + rest.paragraphs, machine.memory_top());
 
     EXPECT_EQ(model::execute(machine, regs).exit_status, 7);
+}
+
+// CS of an .EXE is past its process header, so INT 20h there is the program's fault.
+TEST(Loader, RunProgram_ExeEndingThroughInt20Faults) {
+    model::Machine machine;
+
+    const model::RunResult result =
+        model::run_program(machine, exe(0x100, 0x100, {0xCD, 0x20}), "");
+
+    EXPECT_EQ(result.ending, model::Ending::kFault);
+    EXPECT_NE(result.message.find("INT 20h"), std::string::npos) << result.message;
 }
 
 TEST(Loader, LoadProgram_ExeMaximumIsCappedAtFreeMemory) {

@@ -1,10 +1,14 @@
 // The BIOS, mouse driver and DOS services as a program reaches them through interrupts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "model/arena.h"
+#include "model/hex.h"
+#include "model/layout.h"
+#include "model/loader.h"
 #include "model/machine.h"
 
 namespace {
@@ -21,13 +25,20 @@ model::Registers registers(uint16_t ax, uint16_t bx = kUntouched, uint16_t cx = 
     return regs;
 }
 
+// HWPROBE reads the status port this often when it looks for a Hercules card.
+constexpr unsigned kHwprobeStatusReads = 32'768;
+constexpr uint16_t kMonoStatusPort = 0x3BA;
+
 struct CardCase {
+    const char* name;
     model::VideoCard card;
     uint16_t combination_ax, combination_bx; // after int 10h AX=1A00h
     uint16_t ega_bx, ega_cx;                 // after int 10h AH=12h BL=10h
     uint16_t video_bits;                     // equipment word bits 4-5
-    bool sync_toggles;                       // bit 7 of port 3BAh
+    uint8_t mode;                            // BIOS data area 0449h
+    uint16_t crtc;                           // BIOS data area 0463h
     uint8_t first_status;                    // first read of port 3BAh
+    uint8_t changing_status;                 // bits of port 3BAh that change while HWPROBE reads
 };
 
 class BiosVideo : public testing::TestWithParam<CardCase> {};
@@ -44,33 +55,73 @@ TEST_P(BiosVideo, Interrupt_AnswersAsTheCardsBiosDoes) {
     machine.interrupt(0x10, ega);
     model::Registers equipment = registers(0);
     machine.interrupt(0x11, equipment);
-    const uint8_t first = machine.port_in(0x3BA);
-    bool toggled = false;
-    for (int i = 0; i < 1000; ++i)
-        toggled |= ((machine.port_in(0x3BA) ^ first) & 0x80) != 0;
+    const uint8_t first = machine.port_in(kMonoStatusPort);
+    uint8_t changing = 0;
+    for (unsigned i = 1; i < kHwprobeStatusReads; ++i)
+        changing |= machine.port_in(kMonoStatusPort) ^ first;
 
     EXPECT_EQ(combination.ax, test.combination_ax);
     EXPECT_EQ(combination.bx, test.combination_bx);
     EXPECT_EQ(ega.bx, test.ega_bx);
     EXPECT_EQ(ega.cx, test.ega_cx);
     EXPECT_EQ(equipment.ax & 0x30, test.video_bits);
-    EXPECT_EQ(toggled, test.sync_toggles);
+    EXPECT_EQ(machine.read_word(model::linear(0x40, 0x10)), equipment.ax);
+    EXPECT_EQ(machine.read_byte(model::linear(0x40, 0x49)), test.mode);
+    EXPECT_EQ(machine.read_word(model::linear(0x40, 0x63)), test.crtc);
     EXPECT_EQ(first, test.first_status);
+    EXPECT_EQ(changing, test.changing_status);
 }
 
 using Card = model::VideoCard;
+constexpr uint8_t kMono = 7, kColor = 3;
+constexpr uint16_t kMonoCrtc = 0x3B4, kColorCrtc = 0x3D4;
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, BiosVideo,
-    testing::Values(CardCase{Card::kMda, 0x1A00, 0xFFFF, 0xFF10, 0xFFFF, 0x30, false, 0x00},
-                    CardCase{Card::kHgc, 0x1A00, 0xFFFF, 0xFF10, 0xFFFF, 0x30, true, 0x00},
-                    CardCase{Card::kCga, 0x1A00, 0xFFFF, 0xFF10, 0xFFFF, 0x20, false, 0xFF},
-                    CardCase{Card::kEgaColor, 0x1A00, 0xFFFF, 0x0003, 0x0007, 0x20, false, 0xFF},
-                    CardCase{Card::kEgaMono, 0x1A00, 0xFFFF, 0x0103, 0x000B, 0x30, false, 0xFF},
-                    CardCase{Card::kEgaEnhanced, 0x1A00, 0xFFFF, 0x0003, 0x0009, 0x20, false, 0xFF},
-                    CardCase{Card::kVgaColor, 0x1A1A, 0x0008, 0x0003, 0x0009, 0x20, false, 0xFF},
-                    CardCase{Card::kVgaMono, 0x1A1A, 0x0007, 0x0103, 0x000B, 0x20, false, 0xFF},
-                    CardCase{Card::kMcga, 0x1A1A, 0x000C, 0xFF10, 0xFFFF, 0x20, false, 0xFF}));
+    testing::Values(
+        // An MDA's retrace and dot bits change, bit 7 never; a Hercules card adds its sync there.
+        CardCase{"Mda", Card::kMda, 0x1A00, 0xFFFF, 0xFF10, 0xFFFF, 0x30, kMono, kMonoCrtc, 0x00,
+                 0x09},
+        CardCase{"Hercules", Card::kHgc, 0x1A00, 0xFFFF, 0xFF10, 0xFFFF, 0x30, kMono, kMonoCrtc,
+                 0x00, 0x89},
+        CardCase{"Cga", Card::kCga, 0x1A00, 0xFFFF, 0xFF10, 0xFFFF, 0x20, kColor, kColorCrtc, 0xFF,
+                 0x00},
+        CardCase{"EgaColor", Card::kEgaColor, 0x1A00, 0xFFFF, 0x0003, 0x0007, 0x20, kColor,
+                 kColorCrtc, 0xFF, 0x00},
+        CardCase{"EgaMono", Card::kEgaMono, 0x1A00, 0xFFFF, 0x0103, 0x000B, 0x30, kMono, kMonoCrtc,
+                 0xFF, 0x00},
+        CardCase{"EgaEnhanced", Card::kEgaEnhanced, 0x1A00, 0xFFFF, 0x0003, 0x0009, 0x20, kColor,
+                 kColorCrtc, 0xFF, 0x00},
+        CardCase{"VgaColor", Card::kVgaColor, 0x1A1A, 0x0008, 0x0003, 0x0009, 0x20, kColor,
+                 kColorCrtc, 0xFF, 0x00},
+        // A VGA BIOS that finds a mono monitor boots into mode 7 at the mono CRTC.
+        CardCase{"VgaMono", Card::kVgaMono, 0x1A1A, 0x0007, 0x0103, 0x000B, 0x30, kMono, kMonoCrtc,
+                 0xFF, 0x00},
+        CardCase{"Mcga", Card::kMcga, 0x1A1A, 0x000C, 0xFF10, 0xFFFF, 0x20, kColor, kColorCrtc,
+                 0xFF, 0x00}),
+    [](const testing::TestParamInfo<CardCase>& info) { return info.param.name; });
+
+// A 50 Hz frame read through a 1 us port: bit 7 stays for about 10,000 reads, so HWPROBE's
+// reads see it change from any phase, and a much faster toggle would be no Hercules card.
+TEST(Bios, HerculesSync_ChangesAboutEveryTenThousandReads) {
+    model::MachineConfig config;
+    config.video = Card::kHgc;
+    model::Machine machine(config);
+    std::vector<unsigned> changes; // read numbers at which bit 7 changed
+    uint8_t sync = machine.port_in(kMonoStatusPort) & 0x80;
+    for (unsigned read = 1; read < 4 * kHwprobeStatusReads && changes.size() < 3; ++read) {
+        const uint8_t now = machine.port_in(kMonoStatusPort) & 0x80;
+        if (now != sync) changes.push_back(read);
+        sync = now;
+    }
+
+    ASSERT_EQ(changes.size(), 3u);
+    for (size_t i = 1; i < changes.size(); ++i) {
+        const unsigned steady = changes[i] - changes[i - 1];
+        EXPECT_GE(steady, 5'000u) << "between changes " << i << " and " << i + 1;
+        EXPECT_LE(steady, kHwprobeStatusReads / 2) << "between changes " << i << " and " << i + 1;
+    }
+}
 
 TEST(Bios, MemorySize_ReportsConfiguredKilobytes) {
     model::MachineConfig config;
@@ -100,6 +151,7 @@ TEST(Mouse, Reset_AnswersOnlyWithADriver) {
 }
 
 struct VersionCase {
+    const char* name;
     uint8_t major, minor;
     uint16_t ax;
 };
@@ -119,10 +171,14 @@ TEST_P(DosVersion, GetVersion_ReportsMajorInAlMinorInAh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DosVersion,
-                         testing::Values(VersionCase{5, 0, 0x0005}, VersionCase{3, 30, 0x1E03},
-                                         VersionCase{2, 11, 0x0B02},
+                         testing::Values(VersionCase{"Dos5_00", 5, 0, 0x0005},
+                                         VersionCase{"Dos3_30", 3, 30, 0x1E03},
+                                         VersionCase{"Dos2_11", 2, 11, 0x0B02},
                                          // DOS 1 lacks the function and leaves AL = 0.
-                                         VersionCase{1, 25, 0x3000}));
+                                         VersionCase{"Dos1_25", 1, 25, 0x3000}),
+                         [](const testing::TestParamInfo<VersionCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(Dos, SelectDisk_ChangesOnlyToValidDrivesAndAlwaysCountsLetters) {
     model::Machine machine; // drives A: and C:, five letters, C: current
@@ -138,41 +194,277 @@ TEST(Dos, SelectDisk_ChangesOnlyToValidDrivesAndAlwaysCountsLetters) {
     EXPECT_EQ(machine.records().selected_disks, (std::vector<uint8_t>{1, 0, 7}));
 }
 
-TEST(Dos, CurrentDirectory_FillsBufferOrRefusesInvalidDrive) {
-    model::MachineConfig config;
-    config.directories[2] = "DOS\\TOOLS";
-    model::Machine machine(config);
-    const uint16_t buffer_segment = 0x3000;
+using Regs = model::Registers;
+using Config = model::MachineConfig;
 
-    model::Registers valid = registers(0x4700, kUntouched, kUntouched, 0);
-    valid.ds = buffer_segment;
-    machine.interrupt(0x21, valid);
-    model::Registers invalid = registers(0x4700, kUntouched, kUntouched, 2); // B:
-    invalid.ds = buffer_segment;
-    machine.interrupt(0x21, invalid);
+// Where the register table's cases keep their text and their buffer in the program's block.
+constexpr uint16_t kTextOffset = 0x0200;
+constexpr uint16_t kBufferOffset = 0x0300;
 
-    EXPECT_EQ(valid.flags & model::kCarryFlag, 0);
-    EXPECT_EQ(machine.read_bytes(model::linear(buffer_segment, 0), 10),
-              std::string("DOS\\TOOLS\0", 10));
-    EXPECT_EQ(invalid.flags & model::kCarryFlag, model::kCarryFlag);
-    EXPECT_EQ(invalid.ax, 0x0F);
+// Every register holds a value of its own and carry is set, so an answer in the wrong register,
+// a register changed by mistake, or a success that leaves carry set shows.
+Regs filled(uint16_t data_segment) {
+    Regs regs{};
+    regs.ax = 0x0A0A;
+    regs.bx = 0x0B0B;
+    regs.cx = 0x0C0C;
+    regs.dx = kTextOffset;
+    regs.si = kBufferOffset;
+    regs.di = 0xD1D1;
+    regs.bp = 0xB9B9;
+    regs.sp = 0xFFF0;
+    regs.ds = data_segment;
+    regs.es = 0xE5E5;
+    regs.ss = data_segment;
+    regs.cs = data_segment;
+    regs.ip = 0x0102;
+    regs.flags = 0x0202 | model::kCarryFlag;
+    regs.fs = 0xF5F5;
+    regs.gs = 0x6565;
+    for (uint16_t i = 0; i < 8; ++i)
+        regs.upper[i] = uint16_t(0x1000 * (i + 1));
+    return regs;
 }
 
-TEST(Dos, Write_FailingHandleSetsCarry) {
-    model::MachineConfig config;
-    config.failing_handles = {2};
-    model::Machine machine(config);
-    machine.write_bytes(model::linear(0x3000, 0), "ok");
+// Names each register that differs, with both values.
+std::string differences(const Regs& expected, const Regs& actual) {
+    struct Field {
+        const char* name;
+        uint16_t Regs::*member;
+    };
+    static constexpr Field kFields[] = {
+        {"ax", &Regs::ax}, {"bx", &Regs::bx}, {"cx", &Regs::cx}, {"dx", &Regs::dx},
+        {"si", &Regs::si}, {"di", &Regs::di}, {"bp", &Regs::bp}, {"sp", &Regs::sp},
+        {"ds", &Regs::ds}, {"es", &Regs::es}, {"ss", &Regs::ss}, {"cs", &Regs::cs},
+        {"ip", &Regs::ip}, {"fs", &Regs::fs}, {"gs", &Regs::gs}, {"flags", &Regs::flags},
+    };
+    std::string text;
+    const auto note = [&](const std::string& name, uint16_t want, uint16_t got) {
+        if (want != got)
+            text +=
+                " " + name + " " + model::hex(got, 4) + " (expected " + model::hex(want, 4) + ")";
+    };
+    for (const Field& field : kFields)
+        note(field.name, expected.*field.member, actual.*field.member);
+    for (size_t i = 0; i < 8; ++i)
+        note("upper[" + std::to_string(i) + "]", expected.upper[i], actual.upper[i]);
+    return text;
+}
 
-    for (const uint16_t handle : {1, 2}) {
-        model::Registers regs = registers(0x4000, handle, 2, 0);
-        regs.ds = 0x3000;
-        machine.interrupt(0x21, regs);
-        EXPECT_EQ(regs.flags & model::kCarryFlag, handle == 2 ? model::kCarryFlag : 0) << handle;
-        EXPECT_EQ(regs.ax, handle == 2 ? 5 : 2) << handle;
+struct RegisterCase {
+    const char* name;
+    std::function<void(Config&)> configure; // may be empty
+    std::function<void(Regs&)> in;          // changes to the filled registers
+    // What the call changes in the registers; `psp` is the loaded program's.
+    std::function<void(Regs&, uint16_t psp)> out;
+    std::string displayed = {}; // standard output afterwards
+    bool missing = false;       // the chosen DOS lacks the function
+    model::FarPointer vector_60h = {model::kBiosSegment, model::kIretOffset};
+};
+
+void clear_carry(Regs& regs) {
+    regs.flags &= uint16_t(~model::kCarryFlag);
+}
+void set_carry(Regs& regs) {
+    regs.flags |= model::kCarryFlag;
+}
+auto dos(uint8_t major) {
+    return [major](Config& config) { config.dos_major = major; };
+}
+auto with_ax(uint16_t ax) {
+    return [ax](Regs& regs) { regs.ax = ax; };
+}
+auto ax_becomes(uint16_t ax) {
+    return [ax](Regs& regs, uint16_t) { regs.ax = ax; };
+}
+void unchanged(Regs&, uint16_t) {}
+void psp_in_bx(Regs& regs, uint16_t psp) {
+    regs.bx = psp;
+}
+
+class DosRegisters : public testing::TestWithParam<RegisterCase> {};
+
+// The register face of int 21h with a program loaded, its text at DS:DX and its buffer at DS:SI.
+TEST_P(DosRegisters, Interrupt_ChangesOnlyWhatTheFunctionReturns) {
+    const RegisterCase& test = GetParam();
+    Config config;
+    config.directories[2] = "DOS";
+    if (test.configure) test.configure(config);
+    model::Machine machine(config);
+    const uint16_t psp = model::load_program(machine, {0xC3}, "").cs;
+    machine.write_bytes(model::linear(psp, kTextOffset), "Hi$");
+    Regs regs = filled(psp);
+    test.in(regs);
+    Regs expected = regs;
+    test.out(expected, psp);
+
+    machine.interrupt(0x21, regs);
+
+    EXPECT_EQ(differences(expected, regs), "");
+    EXPECT_EQ(machine.output(1), test.displayed);
+    const model::FarPointer vector = machine.vector(0x60);
+    EXPECT_EQ(model::hex(vector.segment, 4) + ":" + model::hex(vector.offset, 4),
+              model::hex(test.vector_60h.segment, 4) + ":" + model::hex(test.vector_60h.offset, 4));
+    EXPECT_EQ(machine.records().unknown_services.size(), test.missing ? 1u : 0u);
+    EXPECT_TRUE(machine.records().stray_writes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, DosRegisters,
+    testing::Values(
+        // DOSBox leaves every register as it was (measured), AL included.
+        RegisterCase{"DisplayString_09h", {}, with_ax(0x0900), unchanged, "Hi"},
+        RegisterCase{"CurrentDrive_19h", {}, with_ax(0x19FF), ax_becomes(0x1902)},
+        RegisterCase{"SetVector_25h",
+                     {},
+                     [](Regs& r) {
+                         r.ax = 0x2560;
+                         r.ds = 0x1234;
+                         r.dx = 0x5678;
+                     },
+                     unchanged,
+                     "",
+                     false,
+                     {0x1234, 0x5678}},
+        RegisterCase{"Version_30h",
+                     {},
+                     with_ax(0x3000),
+                     [](Regs& r, uint16_t) {
+                         r.ax = 0x0005;
+                         r.bx = 0;
+                         r.cx = 0;
+                     }},
+        RegisterCase{"GetVector_35h",
+                     {},
+                     with_ax(0x3560),
+                     [](Regs& r, uint16_t) {
+                         r.es = model::kBiosSegment;
+                         r.bx = model::kIretOffset;
+                     }},
+        RegisterCase{"Write_40hClearsCarry",
+                     {},
+                     [](Regs& r) {
+                         r.ax = 0x4000;
+                         r.bx = 1;
+                         r.cx = 2;
+                     },
+                     [](Regs& r, uint16_t) {
+                         r.ax = 2;
+                         clear_carry(r);
+                     },
+                     "Hi"},
+        RegisterCase{"Write_40hFailingHandleSetsCarry", [](Config& c) { c.failing_handles = {1}; },
+                     [](Regs& r) {
+                         r.ax = 0x4000;
+                         r.bx = 1;
+                         r.cx = 2;
+                         clear_carry(r);
+                     },
+                     [](Regs& r, uint16_t) {
+                         r.ax = 5;
+                         set_carry(r);
+                     }},
+        RegisterCase{"CurrentDirectory_47hClearsCarry",
+                     {},
+                     [](Regs& r) {
+                         r.ax = 0x4700;
+                         r.dx = 0x0000;
+                     },
+                     [](Regs& r, uint16_t) { clear_carry(r); }},
+        RegisterCase{"CurrentDirectory_47hInvalidDriveSetsCarry",
+                     {},
+                     [](Regs& r) {
+                         r.ax = 0x4700;
+                         r.dx = 0x0002; // B:
+                         clear_carry(r);
+                     },
+                     [](Regs& r, uint16_t) {
+                         r.ax = 0x000F;
+                         set_carry(r);
+                     }},
+        RegisterCase{"ProcessHeader_51h", {}, with_ax(0x5100), psp_in_bx},
+        RegisterCase{"ProcessHeader_51hOnDos2", dos(2), with_ax(0x5100), psp_in_bx},
+        RegisterCase{"ProcessHeader_62hOnDos3", dos(3), with_ax(0x6200), psp_in_bx},
+        // A function the DOS lacks comes back with AL = 0 and nothing else changed.
+        RegisterCase{"ProcessHeader_62hMissingOnDos2", dos(2), with_ax(0x62FF), ax_becomes(0x6200),
+                     "", true},
+        RegisterCase{"ListOfLists_52h",
+                     {},
+                     with_ax(0x5200),
+                     [](Regs& r, uint16_t) {
+                         r.es = 0x0070;
+                         r.bx = 0x0026;
+                     }},
+        RegisterCase{"ListOfLists_52hMissingOnDos1", dos(1), with_ax(0x52FF), ax_becomes(0x5200),
+                     "", true}),
+    [](const testing::TestParamInfo<RegisterCase>& info) { return info.param.name; });
+
+struct DirectoryCase {
+    const char* name;
+    std::string path;
+    uint32_t room;    // bytes from the buffer to the end of the program's block
+    bool stray;       // the 64 bytes reach past the block
+    std::string text; // what DOS puts into the buffer
+};
+
+class DosCurrentDirectory : public testing::TestWithParam<DirectoryCase> {};
+
+// The caller hands DOS 64 bytes; that they must all be the program's does not depend on the path.
+TEST_P(DosCurrentDirectory, CurrentDirectory_BufferMustBeTheProgramsAll64Bytes) {
+    const DirectoryCase& test = GetParam();
+    Config config;
+    config.directories[2] = test.path;
+    model::Machine machine(config);
+    const uint16_t psp = model::load_program(machine, {0xC3}, "").cs;
+    const uint32_t buffer = model::linear(psp, 0) + machine.program_paragraphs() * 16u - test.room;
+    Regs regs = registers(0x4700, kUntouched, kUntouched, 0);
+    regs.ds = uint16_t(buffer >> 4);
+    regs.si = uint16_t(buffer & 0xF);
+
+    machine.interrupt(0x21, regs);
+
+    EXPECT_EQ(regs.flags & model::kCarryFlag, 0);
+    EXPECT_EQ(machine.read_bytes(buffer, uint32_t(test.text.size())), test.text);
+    const auto& strays = machine.records().stray_writes;
+    ASSERT_EQ(strays.size(), test.stray ? 1u : 0u);
+    if (test.stray) {
+        EXPECT_EQ(strays[0].address, buffer);
+        EXPECT_EQ(strays[0].size, 64u);
     }
-    EXPECT_EQ(machine.output(1), "ok");
-    EXPECT_EQ(machine.output(2), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buffers, DosCurrentDirectory,
+    testing::Values(DirectoryCase{"RootInTheLast64Bytes", "", 64, false, std::string(1, '\0')},
+                    DirectoryCase{"RootOneByteShort", "", 63, true, std::string(1, '\0')},
+                    DirectoryCase{"PathInTheLast64Bytes", "DOS\\TOOLS", 64, false,
+                                  std::string("DOS\\TOOLS\0", 10)},
+                    DirectoryCase{"PathOneByteShort", "DOS\\TOOLS", 63, true,
+                                  std::string("DOS\\TOOLS\0", 10)},
+                    DirectoryCase{"LongPathCutTo63", std::string(70, 'D'), 64, false,
+                                  std::string(63, 'D') + '\0'}),
+    [](const testing::TestParamInfo<DirectoryCase>& info) { return info.param.name; });
+
+// INT 20h ends the process whose header CS names: from an .EXE's code segment it is a fault.
+TEST(Dos, Int20_EndsOnlyWithCsAtTheProcessHeader) {
+    struct Case {
+        const char* name;
+        uint16_t cs_past_psp;
+        bool ends;
+    };
+    for (const Case& c :
+         {Case{"CS at the process header", 0, true}, Case{"CS at the image", 0x10, false}}) {
+        model::Machine machine;
+        const uint16_t psp = model::load_program(machine, {0xC3}, "").cs;
+        Regs regs = registers(0);
+        regs.cs = uint16_t(psp + c.cs_past_psp);
+
+        machine.interrupt(0x20, regs);
+
+        EXPECT_EQ(machine.records().terminated, c.ends) << c.name;
+        EXPECT_EQ(machine.records().fault.empty(), c.ends)
+            << c.name << ": " << machine.records().fault;
+    }
 }
 
 struct ResizeCase {
