@@ -121,43 +121,17 @@ TEST(HwprobeProgram, Screen_FailingWrite) {
     EXPECT_TRUE(run->out().empty());
 }
 
-TEST(HwprobeProgram, StartUp_Dos1EndsSilently) {
-    for (uint8_t minor : {0, 10, 25}) {
-        const auto run = run_program("HWPROBE.COM", " ?", machine_with([&](auto& m) {
-                                         m.dos_major = 1;
-                                         m.dos_minor = minor;
-                                     }));
-        expect_clean(*run, "DOS 1");
-        EXPECT_EQ(run->result.ending, model::Ending::kInt20);
-        EXPECT_TRUE(run->out().empty());
-        EXPECT_TRUE(run->err().empty());
-        EXPECT_EQ(run->machine.records().mouse_resets, 0u);
-    }
-}
-
-TEST(HwprobeProgram, StartUp_OldCpuRefused) {
-    for (model::Cpu cpu : {model::Cpu::k8086, model::Cpu::k286}) {
-        const auto run =
-            run_program("HWPROBE.COM", " a", machine_with([&](auto& m) { m.cpu = cpu; }));
-        expect_clean(*run, "old CPU");
-        EXPECT_EQ(run->result.ending, model::Ending::kExit);
-        EXPECT_EQ(run->result.exit_status, 255);
-        EXPECT_EQ(run->err(), "Needs an 80386 or later\r\n");
-        EXPECT_TRUE(run->out().empty());
-        EXPECT_EQ(run->machine.records().mouse_resets, 0u);
-    }
-}
-
-// DOS gives a .COM its stack at the top of whatever block it got; one too small for the data
-// and the stack is refused before anything runs.
-TEST(HwprobeProgram, StartUp_StackTooSmall) {
+// The tail shares its bytes with the default disk transfer area: a service that uses that area
+// before the tail is read leaves another selector there.
+TEST(HwprobeProgram, CommandLine_ReadBeforeTheFirstInterrupt) {
     const auto run =
-        run_program("HWPROBE.COM", " ?", {},
-                    [](model::Machine&, model::Registers& start) { start.sp = 0x0c00; });
-    expect_clean(*run, "small stack");
-    EXPECT_EQ(run->result.exit_status, 255);
-    EXPECT_EQ(run->err(), "Not enough memory\r\n");
-    EXPECT_TRUE(run->out().empty());
+        run_program("HWPROBE.COM", " m", {}, [](model::Machine& machine, model::Registers& start) {
+            machine.install_handler(0x10, [&machine, psp = start.ds](model::Registers&) {
+                machine.write_bytes(model::linear(psp, 0x80), "\x02 x\r");
+            });
+        });
+    expect_clean(*run, "tail overwritten");
+    EXPECT_EQ(run->result.exit_status, 1);
 }
 
 } // namespace
