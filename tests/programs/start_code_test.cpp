@@ -57,6 +57,7 @@ struct StartCase {
     int32_t paragraphs; // the program's block; 0: all there is; < 0: that many short of enough
     uint8_t dos_major;
     Cpu cpu;
+    uint16_t memory_kb; // DOS 1 has no arena to leave a hole in: a small machine instead
     model::Ending ending;
     uint8_t status;
     const char* err;
@@ -82,6 +83,7 @@ StartRun start(const StartCase& c) {
     config.com_stack = c.com_stack;
     config.dos_major = c.dos_major;
     config.cpu = c.cpu;
+    config.memory_kb = c.memory_kb;
     StartRun s{std::make_unique<ProgramRun>(config), 0};
     model::Machine& machine = s.run->machine;
     if (c.paragraphs != 0) {
@@ -128,50 +130,51 @@ TEST_P(StartCode, EndsAsExpectedWithinItsBlock) {
 }
 
 const StartCase kStartCases[] = {
-    {"Block4KbDosBoxStack", "HWPROBE.COM", " a", ComStack::kSegmentTop, 0x100, 5, Cpu::k386,
+    {"Block4KbDosBoxStack", "HWPROBE.COM", " a", ComStack::kSegmentTop, 0x100, 5, Cpu::k386, 640,
      model::Ending::kExit, 4, ""},
-    {"Block4KbMsDosStack", "HWPROBE.COM", " a", ComStack::kBlockTop, 0x100, 5, Cpu::k386,
+    {"Block4KbMsDosStack", "HWPROBE.COM", " a", ComStack::kBlockTop, 0x100, 5, Cpu::k386, 640,
      model::Ending::kExit, 4, ""},
-    {"Block40KbDosBoxStack", "HWPROBE.COM", " ?", ComStack::kSegmentTop, 0xA00, 5, Cpu::k386,
+    {"Block40KbDosBoxStack", "HWPROBE.COM", " ?", ComStack::kSegmentTop, 0xA00, 5, Cpu::k386, 640,
      model::Ending::kExit, 4, ""},
-    {"Block40KbMsDosStack", "HWPROBE.COM", " ?", ComStack::kBlockTop, 0xA00, 5, Cpu::k386,
+    {"Block40KbMsDosStack", "HWPROBE.COM", " ?", ComStack::kBlockTop, 0xA00, 5, Cpu::k386, 640,
      model::Ending::kExit, 4, ""},
-    {"BlockJustUnder64Kb", "HWPROBE.COM", " ?", ComStack::kSegmentTop, 0xFFF, 5, Cpu::k386,
+    {"BlockJustUnder64Kb", "HWPROBE.COM", " ?", ComStack::kSegmentTop, 0xFFF, 5, Cpu::k386, 640,
      model::Ending::kExit, 4, ""},
-    {"Block64Kb", "HWPROBE.COM", " ?", ComStack::kSegmentTop, 0x1000, 5, Cpu::k386,
+    {"Block64Kb", "HWPROBE.COM", " ?", ComStack::kSegmentTop, 0x1000, 5, Cpu::k386, 640,
      model::Ending::kExit, 4, ""},
-    {"AllMemory", "HWPROBE.COM", " ?", ComStack::kSegmentTop, 0, 5, Cpu::k386, model::Ending::kExit,
-     4, ""},
+    {"AllMemory", "HWPROBE.COM", " ?", ComStack::kSegmentTop, 0, 5, Cpu::k386, 640,
+     model::Ending::kExit, 4, ""},
     {"BlockExactlyEnoughDosBoxStack", "HWPROBE.COM", " ?", ComStack::kSegmentTop, kExactly, 5,
-     Cpu::k386, model::Ending::kExit, 4, ""},
+     Cpu::k386, 640, model::Ending::kExit, 4, ""},
     {"BlockExactlyEnoughMsDosStack", "HWPROBE.COM", " ?", ComStack::kBlockTop, kExactly, 5,
-     Cpu::k386, model::Ending::kExit, 4, ""},
+     Cpu::k386, 640, model::Ending::kExit, 4, ""},
     {"BlockOneParagraphShortDosBoxStack", "HWPROBE.COM", " ?", ComStack::kSegmentTop, -1, 5,
-     Cpu::k386, model::Ending::kExit, 255, kNoMemory},
+     Cpu::k386, 640, model::Ending::kExit, 255, kNoMemory},
     {"BlockOneParagraphShortMsDosStack", "HWPROBE.COM", " ?", ComStack::kBlockTop, -1, 5, Cpu::k386,
-     model::Ending::kExit, 255, kNoMemory},
-    {"Dos1", "HWPROBE.COM", " ?", ComStack::kSegmentTop, 0, 1, Cpu::k386, model::Ending::kInt20, 0,
-     ""},
-    {"Dos1SmallBlock", "HWPROBE.COM", " ?", ComStack::kSegmentTop, 0x100, 1, Cpu::k386,
+     640, model::Ending::kExit, 255, kNoMemory},
+    {"Dos1", "HWPROBE.COM", " ?", ComStack::kSegmentTop, 0, 1, Cpu::k386, 640,
      model::Ending::kInt20, 0, ""},
-    {"Cpu8086", "HWPROBE.COM", " a", ComStack::kSegmentTop, 0, 5, Cpu::k8086, model::Ending::kExit,
-     255, kOldCpu},
-    {"Cpu8086SmallBlock", "HWPROBE.COM", " a", ComStack::kSegmentTop, 0x100, 5, Cpu::k8086,
+    {"Dos1SmallMachine", "HWPROBE.COM", " ?", ComStack::kSegmentTop, 0, 1, Cpu::k386, 64,
+     model::Ending::kInt20, 0, ""},
+    {"Cpu8086", "HWPROBE.COM", " a", ComStack::kSegmentTop, 0, 5, Cpu::k8086, 640,
      model::Ending::kExit, 255, kOldCpu},
-    {"Cpu286", "HWPROBE.COM", " a", ComStack::kSegmentTop, 0, 5, Cpu::k286, model::Ending::kExit,
-     255, kOldCpu},
-    {"Cpu286SmallBlock", "HWPROBE.COM", " a", ComStack::kSegmentTop, 0x100, 5, Cpu::k286,
+    {"Cpu8086SmallBlock", "HWPROBE.COM", " a", ComStack::kSegmentTop, 0x100, 5, Cpu::k8086, 640,
      model::Ending::kExit, 255, kOldCpu},
-    {"Cpu286TooSmallBlock", "HWPROBE.COM", " a", ComStack::kSegmentTop, -1, 5, Cpu::k286,
+    {"Cpu286", "HWPROBE.COM", " a", ComStack::kSegmentTop, 0, 5, Cpu::k286, 640,
+     model::Ending::kExit, 255, kOldCpu},
+    {"Cpu286SmallBlock", "HWPROBE.COM", " a", ComStack::kSegmentTop, 0x100, 5, Cpu::k286, 640,
+     model::Ending::kExit, 255, kOldCpu},
+    {"Cpu286TooSmallBlock", "HWPROBE.COM", " a", ComStack::kSegmentTop, -1, 5, Cpu::k286, 640,
      model::Ending::kExit, 255, kOldCpu},
     // Our .EXE asks for exactly its data and stack, and gets its SP from the header.
-    {"Exe", "CALLINT.EXE", "", ComStack::kSegmentTop, 0, 5, Cpu::k386, model::Ending::kExit, 1, ""},
-    {"ExeDos1", "CALLINT.EXE", "", ComStack::kSegmentTop, 0, 1, Cpu::k386, model::Ending::kInt20, 0,
+    {"Exe", "CALLINT.EXE", "", ComStack::kSegmentTop, 0, 5, Cpu::k386, 640, model::Ending::kExit, 1,
      ""},
-    {"ExeCpu8086", "CALLINT.EXE", "", ComStack::kSegmentTop, 0, 5, Cpu::k8086, model::Ending::kExit,
-     255, kOldCpu},
-    {"ExeCpu286", "CALLINT.EXE", "", ComStack::kSegmentTop, 0, 5, Cpu::k286, model::Ending::kExit,
-     255, kOldCpu},
+    {"ExeDos1", "CALLINT.EXE", "", ComStack::kSegmentTop, 0, 1, Cpu::k386, 640,
+     model::Ending::kInt20, 0, ""},
+    {"ExeCpu8086", "CALLINT.EXE", "", ComStack::kSegmentTop, 0, 5, Cpu::k8086, 640,
+     model::Ending::kExit, 255, kOldCpu},
+    {"ExeCpu286", "CALLINT.EXE", "", ComStack::kSegmentTop, 0, 5, Cpu::k286, 640,
+     model::Ending::kExit, 255, kOldCpu},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, StartCode, testing::ValuesIn(kStartCases),

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "host_machine.h"
 #include "platform/services.h"
 #include "tests/case_name.h"
