@@ -1,5 +1,7 @@
 // The start code of every tool, on the modelled PC: where it puts the stack, and what it refuses.
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <regex>
 
 #include "model/arena.h"
@@ -54,7 +56,9 @@ struct StartCase {
     const char* program;
     const char* tail;
     ComStack com_stack;
-    int32_t paragraphs; // the program's block; 0: all there is; < 0: that many short of enough
+    // The program's block: 0 for all there is, kExactly for just what its data and stack need,
+    // another value below 0 for that many paragraphs short of it.
+    int32_t paragraphs;
     uint8_t dos_major;
     Cpu cpu;
     uint16_t memory_kb; // DOS 1 has no arena to leave a hole in: a small machine instead
