@@ -9,12 +9,20 @@ SECTIONS
     .text : { KEEP(*(.start)) *(.text .text.*) }
     .rodata : { *(.rodata .rodata.*) }
     .data : { *(.data .data.*) }
+    /* The start code runs no constructors: collected here only so that the link can refuse them. */
+    .constructors : {
+        constructors = .;
+        KEEP(*(.preinit_array .init_array .init_array.* .ctors .ctors.* .fini_array .fini_array.* .dtors .dtors.*))
+        constructors_end = .;
+    }
     image_end = .;
     .bss (NOLOAD) : { bss_start = .; *(.bss .bss.*) *(COMMON) bss_end = .; }
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) }
 }
 
-/* DOS puts the stack at the top of the segment; below stack_floor it would reach our data. */
+/* The start code puts the stack at the top of the block, or at FFFCh in a block of 64 KB; below
+   stack_floor it would reach our data, so a smaller block is refused. */
 stack_floor = bss_end + stack_bytes;
 ASSERT(image_end - 0x100 <= size_limit, "program exceeds its size limit")
-ASSERT(stack_floor <= 0xfffe, "data and stack do not fit in one segment")
+ASSERT(stack_floor <= 0xfffc, "data and stack do not fit in one segment")
+ASSERT(constructors_end == constructors, "a global with a constructor would never be initialised")

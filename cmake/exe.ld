@@ -29,6 +29,12 @@ SECTIONS
     .text 0x100 : { KEEP(*(.start)) *(.text .text.*) }
     .rodata : { *(.rodata .rodata.*) }
     .data : { *(.data .data.*) }
+    /* The start code runs no constructors: collected here only so that the link can refuse them. */
+    .constructors : {
+        constructors = .;
+        KEEP(*(.preinit_array .init_array .init_array.* .ctors .ctors.* .fini_array .fini_array.* .dtors .dtors.*))
+        constructors_end = .;
+    }
     image_end = .;
     .bss (NOLOAD) : { bss_start = .; *(.bss .bss.*) *(COMMON) bss_end = .; }
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) }
@@ -40,3 +46,6 @@ stack_top = (bss_end + stack_bytes + 15) & ~15;
 extra_paragraphs = (stack_top - ((image_end + 15) & ~15)) / 16;
 ASSERT(image_end - 0xe0 <= size_limit, "program exceeds its size limit")
 ASSERT(stack_top <= 0xfffe, "data and stack do not fit in one segment")
+/* DOS loads a program whose header asks for no paragraphs at all at the top of memory. */
+ASSERT(extra_paragraphs > 0, "the allocation must not be 0 paragraphs")
+ASSERT(constructors_end == constructors, "a global with a constructor would never be initialised")

@@ -151,8 +151,13 @@ Registers load_program(Machine& machine, const std::vector<uint8_t>& image, std:
         const uint32_t block_bytes = machine.program_paragraphs() * 16u;
         regs.cs = regs.ss = psp;
         regs.ip = kComEntry;
-        regs.sp = uint16_t(std::min<uint32_t>(block_bytes, 0x10000) - 2);
-        machine.write_word(linear(psp, regs.sp), 0); // so a RET lands on the INT 20h at PSP:0
+        const uint32_t stack_top = config.com_stack == ComStack::kBlockTop
+                                       ? std::min<uint32_t>(block_bytes, 0x10000)
+                                       : 0x10000;
+        regs.sp = uint16_t(stack_top - 2);
+        // So a RET lands on the INT 20h at PSP:0; DOSBox writes it at FFFEh even when that lies
+        // past the block.
+        machine.write_word(linear(psp, regs.sp), 0);
         return regs;
     }
     for (uint16_t i = 0; i < header.relocations; ++i) {

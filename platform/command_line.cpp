@@ -11,21 +11,24 @@ bool is_blank(char c) {
 }
 } // namespace
 
-CommandLine::CommandLine(ProgramSegmentPrefix psp) : segment_(psp.segment) {
+CommandLine::CommandLine(ProgramSegmentPrefix psp) {
     uint16_t length = read_byte(psp.at(ProgramSegmentPrefix::kTailLength));
     if (length > ProgramSegmentPrefix::kTailCapacity) length = ProgramSegmentPrefix::kTailCapacity;
-    while (end_ < ProgramSegmentPrefix::kTailText + length && read_byte({segment_, end_}) != '\r')
-        ++end_;
+    for (FarAddress at = psp.at(ProgramSegmentPrefix::kTailText); end_ < length; ++end_) {
+        const char c = char(read_byte(at.advanced(end_)));
+        if (c == '\r') break;
+        text_[end_] = c;
+    }
 }
 
 bool CommandLine::next_word(char (&word)[kWordCapacity]) {
-    while (next_ < end_ && is_blank(char(read_byte({segment_, next_}))))
+    while (next_ < end_ && is_blank(text_[next_]))
         ++next_;
     if (next_ == end_) return false;
     uint16_t used = 0;
     bool quoted = false;
     for (; next_ < end_; ++next_) {
-        const char c = char(read_byte({segment_, next_}));
+        const char c = text_[next_];
         if (!quoted && is_blank(c)) break;
         if (c == '"') {
             quoted = !quoted;

@@ -13,16 +13,18 @@ public:
     // Room for the longest word a tail of 127 characters holds, and its NUL.
     static constexpr uint16_t kWordCapacity = ProgramSegmentPrefix::kTailCapacity + 1;
 
-    // The tail of `psp`: its length byte, at most 127, and the text up to the first CR.
+    // Copies the tail of `psp`: its length byte, at most 127, and the text up to the first CR.
+    // The tail shares its bytes with the default disk transfer area, so a tool makes its
+    // CommandLine before any other DOS call.
     explicit CommandLine(ProgramSegmentPrefix psp);
 
     // Copies the next word into `word`, NUL-ended; false when no word is left.
     bool next_word(char (&word)[kWordCapacity]);
 
 private:
-    uint16_t segment_;
-    uint16_t next_ = ProgramSegmentPrefix::kTailText; // offset of the next character
-    uint16_t end_ = ProgramSegmentPrefix::kTailText;  // offset past the last one
+    char text_[ProgramSegmentPrefix::kTailCapacity];
+    uint16_t next_ = 0; // index of the next character
+    uint16_t end_ = 0;  // index past the last one
 };
 
 } // namespace platform

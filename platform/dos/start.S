@@ -1,17 +1,30 @@
-// Start code of every tool: refuse DOS 1 and CPUs older than the 80386, then enter C++.
-// Until both checks have passed only 8086 instructions may run.
+// Start code of every tool: a stack inside the program's own block, then refuse DOS 1, CPUs
+// older than the 80386 and a block too small, then enter C++.
+// Until the CPU check has passed only 8086 instructions may run.
 
     .code16
     .section .start, "ax"
     .globl _start
 _start:
-    movb    $0x30, %ah              // get DOS version; DOS 1 answers AL = 0
+    // DOS may start a .COM with SP=FFFEh whatever the size of its block (DOSBox does), so even
+    // the version check's INT would push above the block. The block's end is at PSP:02h, on
+    // DOS 1 too; DS is the process header in a .COM and in our .EXE alike.
+    movw    2, %ax
+    movw    %ds, %dx
+    subw    %dx, %ax                // paragraphs from the process header to the block's end
+    cmpw    $0x1000, %ax
+    jae     1f                      // a block of 64 KB or more: DOS gave SP=FFFEh
+    movb    $4, %cl
+    shlw    %cl, %ax                // 8086: no shift by an immediate count
+    movw    %ax, %sp                // the top of the block, a multiple of 16
+
+1:  movb    $0x30, %ah              // get DOS version; DOS 1 answers AL = 0
     int     $0x21
     cmpb    $2, %al
-    jae     1f
+    jae     2f
     int     $0x20                   // DOS 1 has no function 4Ch; CS is the process header here
 
-1:  pushf                           // kept, to leave the flags as DOS gave them
+2:  pushf                           // kept, to leave the flags as DOS gave them
     pushf                           // FLAGS bits 12-15 stay set on the 8086 and 80186 ...
     popw    %ax
     andb    $0x0f, %ah
@@ -30,10 +43,12 @@ _start:
     jz      old_cpu
     popf
 
-    cmpw    $stack_floor, %sp       // DOS gave a block too small for our data and stack
+    cmpw    $stack_floor, %sp       // the block is too small for our data and stack
     jb      no_memory
 
-    movzwl  %sp, %esp               // compiled code addresses the stack through ESP
+    // Compiled code addresses the stack through ESP, and a dword on the stack costs an extra
+    // bus cycle unless it is aligned to 4 (SP=FFFEh is not).
+    andl    $0xfffc, %esp
     cld
     movw    $bss_start, %di         // DOS does not clear the uninitialised data
     movw    $bss_end, %cx

@@ -1,10 +1,10 @@
 // HWPROBE.COM itself, on the modelled machines.
 #include "program_run.h"
+#include "tests/case_name.h"
 #include "tests/golden_screen.h"
+#include "tests/hwprobe_cases.h"
 
 namespace {
-
-using model::VideoCard;
 
 model::MachineConfig machine_with(const std::function<void(model::MachineConfig&)>& change) {
     model::MachineConfig config;
@@ -12,10 +12,25 @@ model::MachineConfig machine_with(const std::function<void(model::MachineConfig&
     return config;
 }
 
+// The tail as a failure message shows it: bytes outside printable ASCII as \xNN.
+std::string printable(std::string_view tail) {
+    std::string text;
+    for (const char c : tail) {
+        const auto byte = uint8_t(c);
+        if (byte >= 0x20 && byte < 0x7f) {
+            text += c;
+        } else {
+            constexpr char kDigits[] = "0123456789abcdef";
+            text += std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 15];
+        }
+    }
+    return text;
+}
+
 // Runs HWPROBE.COM and checks that it ended through function 4Ch, cleanly.
 std::unique_ptr<ProgramRun> hwprobe(std::string_view tail, model::MachineConfig config = {}) {
     auto run = run_program("HWPROBE.COM", tail, std::move(config));
-    const std::string what = "HWPROBE" + std::string(tail);
+    const std::string what = "HWPROBE.COM" + printable(tail);
     expect_clean(*run, what);
     EXPECT_EQ(run->result.ending, model::Ending::kExit) << what;
     EXPECT_TRUE(run->err().empty()) << what;
@@ -23,85 +38,40 @@ std::unique_ptr<ProgramRun> hwprobe(std::string_view tail, model::MachineConfig 
     return run;
 }
 
-TEST(HwprobeProgram, VideoCodesPerCard) {
-    struct Case {
-        VideoCard card;
-        int adapter, display, video_memory;
-    };
-    const Case cases[] = {
-        {VideoCard::kMda, 1, 1, 99},     {VideoCard::kHgc, 6, 1, 3},
-        {VideoCard::kCga, 2, 2, 1},      {VideoCard::kEgaColor, 3, 2, 5},
-        {VideoCard::kEgaMono, 3, 1, 5},  {VideoCard::kEgaEnhanced, 3, 3, 5},
-        {VideoCard::kVgaColor, 4, 5, 5}, {VideoCard::kVgaMono, 4, 4, 5},
-        {VideoCard::kMcga, 5, 5, 3},
-    };
-    for (const Case& c : cases) {
-        const auto config = machine_with([&](auto& m) { m.video = c.card; });
-        EXPECT_EQ(hwprobe(" a", config)->result.exit_status, c.adapter) << "card " << int(c.card);
-        EXPECT_EQ(hwprobe(" d", config)->result.exit_status, c.display) << "card " << int(c.card);
-        EXPECT_EQ(hwprobe(" v", config)->result.exit_status, c.video_memory)
-            << "card " << int(c.card);
-    }
+class HwprobeProgramCard : public testing::TestWithParam<hwprobe_cases::Card> {};
+
+TEST_P(HwprobeProgramCard, VideoCodes) {
+    const hwprobe_cases::Card& c = GetParam();
+    const auto config = machine_with([&](auto& m) { m.video = c.card; });
+    EXPECT_EQ(hwprobe(" a", config)->result.exit_status, c.adapter_code);
+    EXPECT_EQ(hwprobe(" d", config)->result.exit_status, c.display_code);
+    EXPECT_EQ(hwprobe(" v", config)->result.exit_status, c.video_memory_code);
 }
 
-TEST(HwprobeProgram, MachineCodes) {
-    struct Case {
-        const char* what;
-        model::MachineConfig config;
-        std::string_view tail;
-        int status;
-    };
-    const Case cases[] = {
-        {"mouse", {}, " m", 1},
-        {"no mouse", machine_with([](auto& m) { m.mouse = false; }), " m", 2},
-        {"no mouse, null vector", machine_with([](auto& m) {
-             m.mouse = false;
-             m.mouse_vector_null = true;
-         }),
-         " m", 2},
-        {"256 KB", machine_with([](auto& m) { m.memory_kb = 256; }), " s", 1},
-        {"512 KB", machine_with([](auto& m) { m.memory_kb = 512; }), " s", 2},
-        {"640 KB", {}, " s", 3},
-        {"704 KB", machine_with([](auto& m) { m.memory_kb = 704; }), " S", 4},
-        {"639 KB", machine_with([](auto& m) { m.memory_kb = 639; }), " s", 99},
-        {"COMSPEC C:", {}, " c", 3},
-        {"COMSPEC c:",
-         machine_with([](auto& m) { m.environment = {"COMSPEC=c:\\dos\\command.com"}; }), " c", 3},
-        {"COMSPEC Z:", machine_with([](auto& m) {
-             m.environment = {"PATH=A:\\", "COMSPEC=Z:\\COMMAND.COM"};
-         }),
-         " c", 26},
-        {"COMSPEC \\", machine_with([](auto& m) { m.environment = {"COMSPEC=\\COMMAND.COM"}; }),
-         " c", 99},
-        {"COMSPEC empty", machine_with([](auto& m) { m.environment = {"COMSPEC="}; }), " c", 99},
-        {"COMSPEC absent", machine_with([](auto& m) { m.environment = {"PATH=C:\\"}; }), " c", 99},
-        {"no variables", machine_with([](auto& m) { m.environment = {}; }), " c", 99},
-        {"DOS 2.0", machine_with([](auto& m) { m.dos_major = 2; }), " c", 3},
-    };
-    for (const Case& c : cases) {
-        const auto run = hwprobe(c.tail, c.config);
-        EXPECT_EQ(run->result.exit_status, c.status) << c.what;
-        EXPECT_TRUE(run->out().empty()) << c.what;
-    }
+INSTANTIATE_TEST_SUITE_P(Cards, HwprobeProgramCard, testing::ValuesIn(hwprobe_cases::kCards),
+                         CaseName());
+
+class HwprobeProgramMachine : public testing::TestWithParam<hwprobe_cases::MachineCase> {};
+
+TEST_P(HwprobeProgramMachine, CodeFollowsTheMachine) {
+    const auto run = hwprobe(GetParam().tail, GetParam().config());
+    EXPECT_EQ(run->result.exit_status, GetParam().status);
+    EXPECT_TRUE(run->out().empty());
 }
 
-TEST(HwprobeProgram, Selectors) {
-    struct Case {
-        std::string_view tail;
-        int status;
-        bool screen;
-    };
-    const Case cases[] = {
-        {"", 4, true},       {" ?", 4, true},        {" ?anything", 4, true}, {" a", 4, false},
-        {" A", 4, false},    {" adapter", 4, false}, {" help", 99, false},    {" \"\"", 99, false},
-        {" x a", 99, false}, {" \xe1", 99, false},   {"\t\"v\"", 5, false},   {" 1", 99, false},
-    };
-    for (const Case& c : cases) {
-        const auto run = hwprobe(c.tail);
-        EXPECT_EQ(run->result.exit_status, c.status) << "[" << c.tail << "]";
-        EXPECT_EQ(run->out().empty(), !c.screen) << "[" << c.tail << "]";
-    }
+INSTANTIATE_TEST_SUITE_P(Machines, HwprobeProgramMachine,
+                         testing::ValuesIn(hwprobe_cases::kMachines), CaseName());
+
+class HwprobeProgramSelector : public testing::TestWithParam<hwprobe_cases::Selector> {};
+
+TEST_P(HwprobeProgramSelector, ExitStatusAndScreen) {
+    const auto run = hwprobe(GetParam().tail);
+    EXPECT_EQ(run->result.exit_status, GetParam().status);
+    EXPECT_EQ(run->out().empty(), !GetParam().screen);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tails, HwprobeProgramSelector,
+                         testing::ValuesIn(hwprobe_cases::kSelectors), CaseName());
 
 TEST(HwprobeProgram, Screen_TextStreamBytes) {
     const std::string screen = hwprobe(" ?")->out();
@@ -121,43 +91,17 @@ TEST(HwprobeProgram, Screen_FailingWrite) {
     EXPECT_TRUE(run->out().empty());
 }
 
-TEST(HwprobeProgram, StartUp_Dos1EndsSilently) {
-    for (uint8_t minor : {0, 10, 25}) {
-        const auto run = run_program("HWPROBE.COM", " ?", machine_with([&](auto& m) {
-                                         m.dos_major = 1;
-                                         m.dos_minor = minor;
-                                     }));
-        expect_clean(*run, "DOS 1");
-        EXPECT_EQ(run->result.ending, model::Ending::kInt20);
-        EXPECT_TRUE(run->out().empty());
-        EXPECT_TRUE(run->err().empty());
-        EXPECT_EQ(run->machine.records().mouse_resets, 0u);
-    }
-}
-
-TEST(HwprobeProgram, StartUp_OldCpuRefused) {
-    for (model::Cpu cpu : {model::Cpu::k8086, model::Cpu::k286}) {
-        const auto run =
-            run_program("HWPROBE.COM", " a", machine_with([&](auto& m) { m.cpu = cpu; }));
-        expect_clean(*run, "old CPU");
-        EXPECT_EQ(run->result.ending, model::Ending::kExit);
-        EXPECT_EQ(run->result.exit_status, 255);
-        EXPECT_EQ(run->err(), "Needs an 80386 or later\r\n");
-        EXPECT_TRUE(run->out().empty());
-        EXPECT_EQ(run->machine.records().mouse_resets, 0u);
-    }
-}
-
-// DOS gives a .COM its stack at the top of whatever block it got; one too small for the data
-// and the stack is refused before anything runs.
-TEST(HwprobeProgram, StartUp_StackTooSmall) {
+// The tail shares its bytes with the default disk transfer area: a service that uses that area
+// before the tail is read leaves another selector there.
+TEST(HwprobeProgram, CommandLine_ReadBeforeTheFirstInterrupt) {
     const auto run =
-        run_program("HWPROBE.COM", " ?", {},
-                    [](model::Machine&, model::Registers& start) { start.sp = 0x0c00; });
-    expect_clean(*run, "small stack");
-    EXPECT_EQ(run->result.exit_status, 255);
-    EXPECT_EQ(run->err(), "Not enough memory\r\n");
-    EXPECT_TRUE(run->out().empty());
+        run_program("HWPROBE.COM", " m", {}, [](model::Machine& machine, model::Registers& start) {
+            machine.install_handler(0x10, [&machine, psp = start.ds](model::Registers&) {
+                machine.write_bytes(model::linear(psp, 0x80), "\x02 x\r");
+            });
+        });
+    expect_clean(*run, "tail overwritten");
+    EXPECT_EQ(run->result.exit_status, 1);
 }
 
 } // namespace

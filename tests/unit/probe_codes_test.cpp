@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/hwprobe_cases.h"
+
 namespace {
 
 using hwprobe::kUndetermined;
@@ -24,7 +26,7 @@ TEST(ProbeCodes, AdapterCode_HighestOfSixBits) {
                                            {0x3f, 6},
                                            {0x40, kUndetermined},
                                            {0xffc0, kUndetermined}}) {
-        EXPECT_EQ(hwprobe::adapter_code_for(c.value), c.code) << "flags " << c.value;
+        EXPECT_EQ(hwprobe::adapter_code_for(c.value), c.code) << "flags 0x" << std::hex << c.value;
     }
 }
 
@@ -40,7 +42,7 @@ TEST(ProbeCodes, DisplayCode_AnalogBothWins) {
                                            {0x1f, 6},
                                            {0x13, 5},
                                            {0x20, kUndetermined}}) {
-        EXPECT_EQ(hwprobe::display_code_for(c.value), c.code) << "flags " << c.value;
+        EXPECT_EQ(hwprobe::display_code_for(c.value), c.code) << "flags 0x" << std::hex << c.value;
     }
 }
 
@@ -106,7 +108,17 @@ TEST(ProbeCodes, ComspecCode_LettersOnlyEitherCase) {
                                                {0, kUndetermined},
                                                {0xc1, kUndetermined},
                                                {0xe3, kUndetermined}}) {
-        EXPECT_EQ(hwprobe::comspec_code_for(c.first), c.code) << "character " << int(c.first);
+        EXPECT_EQ(hwprobe::comspec_code_for(c.first), c.code)
+            << "character 0x" << std::hex << int(c.first);
+    }
+}
+
+// The flags each modelled card reports give the codes the probe returns for it.
+TEST(ProbeCodes, EachCardsFlagsGiveItsCodes) {
+    for (const hwprobe_cases::Card& c : hwprobe_cases::kCards) {
+        EXPECT_EQ(hwprobe::adapter_code_for(c.adapter_flags), c.adapter_code) << c.name;
+        EXPECT_EQ(hwprobe::display_code_for(c.monitor_flags), c.display_code) << c.name;
+        EXPECT_EQ(hwprobe::video_memory_code_for(c.video_memory_kb), c.video_memory_code) << c.name;
     }
 }
 

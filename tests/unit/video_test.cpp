@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "host_machine.h"
+#include "tests/case_name.h"
+#include "tests/hwprobe_cases.h"
 
 namespace {
 
@@ -11,32 +13,21 @@ using model::VideoCard;
 namespace adapter = platform::adapter;
 namespace monitor = platform::monitor;
 
-TEST(QueryVideoConfig, EachCard) {
-    struct Case {
-        VideoCard card;
-        uint16_t adapter_flags, monitor_flags, video_memory_kb;
-    };
-    const Case cases[] = {
-        {VideoCard::kMda, adapter::kMda, monitor::kMono, 4},
-        {VideoCard::kHgc, adapter::kHgc, monitor::kMono, 64},
-        {VideoCard::kCga, adapter::kCga, monitor::kColor, 16},
-        {VideoCard::kEgaColor, adapter::kEga, monitor::kColor, 256},
-        {VideoCard::kEgaMono, adapter::kEga, monitor::kMono, 256},
-        {VideoCard::kEgaEnhanced, adapter::kEga, monitor::kEnhancedColor, 256},
-        {VideoCard::kVgaColor, adapter::kVga, monitor::kAnalogColor, 256},
-        {VideoCard::kVgaMono, adapter::kVga, monitor::kAnalogMono, 256},
-        {VideoCard::kMcga, adapter::kMcga, monitor::kAnalogColor, 64},
-    };
-    for (const Case& c : cases) {
-        model::MachineConfig config;
-        config.video = c.card;
-        HostMachine host{config};
-        const platform::VideoConfig video = platform::query_video_config();
-        EXPECT_EQ(video.adapter_flags, c.adapter_flags) << "card " << int(c.card);
-        EXPECT_EQ(video.monitor_flags, c.monitor_flags) << "card " << int(c.card);
-        EXPECT_EQ(video.video_memory_kb, c.video_memory_kb) << "card " << int(c.card);
-    }
+class QueryVideoConfigPerCard : public testing::TestWithParam<hwprobe_cases::Card> {};
+
+TEST_P(QueryVideoConfigPerCard, FindsTheCard) {
+    const hwprobe_cases::Card& c = GetParam();
+    model::MachineConfig config;
+    config.video = c.card;
+    HostMachine host{config};
+    const platform::VideoConfig video = platform::query_video_config();
+    EXPECT_EQ(video.adapter_flags, c.adapter_flags);
+    EXPECT_EQ(video.monitor_flags, c.monitor_flags);
+    EXPECT_EQ(video.video_memory_kb, c.video_memory_kb);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cards, QueryVideoConfigPerCard, testing::ValuesIn(hwprobe_cases::kCards),
+                         CaseName());
 
 // The EGA BIOS's answers drive the result: its memory code and its switch settings.
 TEST(QueryVideoConfig, EgaMemoryAndSwitches) {

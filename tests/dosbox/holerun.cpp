@@ -1,0 +1,147 @@
+// HOLERUN.EXE: runs a program in a hole of the given size below a block of known bytes and
+// reports every byte of that block that changed meanwhile, up to where the program's stack
+// segment could reach.
+//
+//   HOLERUN KB PROGRAM [ARGUMENT...]
+//
+// Prints "HOLE" lines: "HOLE exec E" (the DOS error of 4Bh, 0 when it ran), "HOLE status N",
+// "HOLE psp SEGMENT" (the program's process header), one "HOLE changed PARAGRAPH BYTE VALUE" per
+// changed byte (the first 16), PARAGRAPH counted from the program's process header, and "HOLE
+// changes N"; or "HOLE layout" and the segments DOS gave. Exit status: 0, or 1 for a bad command
+// line, 2 when the hole and the block above it do not lie one after the other, 3 when the program's
+// process header is not in the hole.
+#include "platform/command_line.h"
+#include "platform/interrupt.h"
+#include "platform/program.h"
+#include "platform/services.h"
+#include "platform/text_stream.h"
+
+namespace {
+
+using Regs = platform::InterruptRegisters;
+
+constexpr uint16_t kSegmentParagraphs = 0x1000;
+// DOS may put the child's environment first into the hole: its process header lies that much
+// higher, and so does the end of its stack segment.
+constexpr uint16_t kEnvironmentRoom = 0x100;
+constexpr uint16_t kInt20 = 0x20CD;
+constexpr uint16_t kPspParent = 0x16;
+constexpr uint16_t kShownChanges = 16;
+
+// DOS function `function` with BX = `bx`; returns the carry result and leaves AX and BX.
+int16_t dos(uint8_t function, uint16_t bx, uint16_t& ax, uint16_t& bx_out) {
+    Regs regs{};
+    regs[Regs::kAh] = function;
+    regs[Regs::kBh] = uint8_t(bx >> 8);
+    regs[Regs::kBl] = uint8_t(bx);
+    const int16_t result = platform::call_interrupt(0x21, regs, regs);
+    ax = uint16_t(regs[Regs::kAh] << 8 | regs[Regs::kAl]);
+    bx_out = uint16_t(regs[Regs::kBh] << 8 | regs[Regs::kBl]);
+    return result;
+}
+
+// Function 48h; the block's segment, or 0.
+uint16_t allocate(uint16_t paragraphs) {
+    uint16_t segment, bx;
+    return dos(0x48, paragraphs, segment, bx) == 0 ? segment : 0;
+}
+
+void release(uint16_t segment) {
+    Regs regs{};
+    regs[Regs::kAh] = 0x49;
+    regs[Regs::kEs] = segment;
+    platform::call_interrupt(0x21, regs, regs);
+}
+
+// Never 0, so that a word DOS clears shows; it varies, so that a shifted copy shows too.
+uint8_t pattern(uint16_t segment, uint16_t offset) {
+    return uint8_t(0x80 | (segment ^ offset));
+}
+
+struct ExecBlock {
+    uint16_t environment; // 0: a copy of ours
+    uint16_t tail_offset, tail_segment;
+    uint16_t fcb1_offset, fcb1_segment;
+    uint16_t fcb2_offset, fcb2_segment;
+};
+
+uint16_t near_offset(const void* p) {
+    return uint16_t(reinterpret_cast<uintptr_t>(p));
+}
+
+} // namespace
+
+int16_t program_main() {
+    const platform::ProgramSegmentPrefix psp = platform::own_process_header();
+    platform::CommandLine command_line{psp};
+    char word[platform::CommandLine::kWordCapacity];
+    uint16_t kb = 0;
+    if (!command_line.next_word(word)) return 1;
+    for (const char* c = word; *c >= '0' && *c <= '9'; ++c)
+        kb = uint16_t(kb * 10 + (*c - '0'));
+    char path[platform::CommandLine::kWordCapacity];
+    if (kb == 0 || kb >= 64 || !command_line.next_word(path)) return 1;
+    // The child's tail: the remaining words, each after a blank, then CR. Each word stood after
+    // a blank in our own tail as well, so the tail fits.
+    char tail[1 + platform::CommandLine::kWordCapacity];
+    uint8_t length = 0;
+    while (command_line.next_word(word)) {
+        tail[1 + length++] = ' ';
+        for (const char* c = word; *c != '\0'; ++c)
+            tail[1 + length++] = *c;
+    }
+    tail[0] = char(length);
+    tail[1 + length] = '\r';
+
+    // The hole and the fence above it, one after the other; the hole is freed again, so that
+    // DOS gives it to the child as the largest free block.
+    const uint16_t hole_paragraphs = uint16_t(kb * 64);
+    const uint16_t hole = allocate(hole_paragraphs);
+    uint16_t ax, largest;
+    dos(0x48, 0xFFFF, ax, largest);
+    const uint16_t fence = allocate(largest);
+    if (hole == 0 || fence != hole + hole_paragraphs + 1 ||
+        largest < kSegmentParagraphs + kEnvironmentRoom) {
+        platform::print(platform::kStandardOutput, "HOLE layout %d %d %d\n", hole, fence, largest);
+        return 2;
+    }
+    const uint16_t end = uint16_t(hole + kSegmentParagraphs + kEnvironmentRoom);
+    for (uint16_t segment = fence; segment != end; ++segment)
+        for (uint16_t offset = 0; offset < platform::kParagraphBytes; ++offset)
+            platform::write_byte({segment, offset}, pattern(segment, offset));
+    release(hole);
+
+    const ExecBlock block{0, near_offset(tail), psp.segment, 0x5C, psp.segment, 0x6C, psp.segment};
+    Regs regs{};
+    regs[Regs::kAh] = 0x4B;
+    regs[Regs::kDh] = uint8_t(near_offset(path) >> 8);
+    regs[Regs::kDl] = uint8_t(near_offset(path));
+    regs[Regs::kBh] = uint8_t(near_offset(&block) >> 8);
+    regs[Regs::kBl] = uint8_t(near_offset(&block));
+    platform::print(platform::kStandardOutput, "HOLE exec %d\n",
+                    platform::call_interrupt(0x21, regs, regs));
+    regs[Regs::kAh] = 0x4D;
+    platform::call_interrupt(0x21, regs, regs);
+    platform::print(platform::kStandardOutput, "HOLE status %d\n", regs[Regs::kAl]);
+
+    // The child's process header: the first paragraph of the hole that begins with INT 20h and
+    // names us as its parent.
+    uint16_t child = hole;
+    while (child != fence && (platform::read_word({child, 0}) != kInt20 ||
+                              platform::read_word({child, kPspParent}) != psp.segment))
+        ++child;
+    if (child == fence) return 3;
+
+    platform::print(platform::kStandardOutput, "HOLE psp %d\n", child);
+    uint16_t changes = 0;
+    for (uint16_t segment = fence; segment != end; ++segment)
+        for (uint16_t offset = 0; offset < platform::kParagraphBytes; ++offset) {
+            const uint8_t value = platform::read_byte({segment, offset});
+            if (value == pattern(segment, offset)) continue;
+            if (changes++ < kShownChanges)
+                platform::print(platform::kStandardOutput, "HOLE changed %d %d %d\n",
+                                segment - child, offset, value);
+        }
+    platform::print(platform::kStandardOutput, "HOLE changes %d\n", changes);
+    return 0;
+}
