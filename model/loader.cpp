@@ -151,7 +151,7 @@ Registers load_program(Machine& machine, const std::vector<uint8_t>& image, std:
         const uint32_t block_bytes = machine.program_paragraphs() * 16u;
         regs.cs = regs.ss = psp;
         regs.ip = kComEntry;
-        const uint32_t stack_top = config.com_stack == ComStack::kBlockTop
+        const uint32_t stack_top = machine.config().com_stack == ComStack::kBlockTop
                                        ? std::min<uint32_t>(block_bytes, 0x10000)
                                        : 0x10000;
         regs.sp = uint16_t(stack_top - 2);
