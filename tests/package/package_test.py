@@ -146,9 +146,15 @@ def check_figures(dist, programs):
     built = figures(programs)
     for program in PROGRAMS:
         size = os.path.getsize(os.path.join(programs, program))
-        if built[program][0] != size:
-            fault(f"pack-release --figures says {program} is {built[program][0]} bytes; "
-                  f"the file is {size}")
+        # The link map's figure, rounded up to whole paragraphs, is what the start code needs;
+        # for the .EXE the packer reads the header instead, which must ask DOS for just that.
+        report = subprocess.run([sys.executable, os.path.join(REPO, "tools", "size-report"),
+                                 os.path.join(programs, program.split(".")[0] + ".map")],
+                                check=True, capture_output=True, text=True).stdout
+        memory = (int(re.search(r"^memory (\d+) bytes", report, re.M).group(1)) + 15) // 16 * 16
+        if built[program] != (size, memory):
+            fault(f"pack-release --figures says {program} is {built[program][0]} bytes and "
+                  f"needs {built[program][1]}; the file is {size} bytes, its map says {memory}")
     for program, (size, memory) in built.items():
         stem = program.split(".")[0]
         text = zip_member(dist, f"DOC/BATTOOLS/{stem}.TXT").decode().replace("\r\n", " ")
