@@ -1,8 +1,7 @@
 # The release package in build/dist: BATTOOLS.ZIP, BATTOOLS.IMG and the unpacked BATTOOLS/,
-# packed by tools/pack-release from the four programs and the texts here. It is part of every
+# packed by tools/pack-release from the four programs and the texts in dist/. It is part of every
 # build once the build has all four programs; until then the target only names what is missing.
 set(RELEASE_PROGRAMS HWPROBE.COM DIRMARK.COM TOPDISK.COM BATRUN.EXE)
-set(RELEASE_DIR ${CMAKE_BINARY_DIR}/dist PARENT_SCOPE)
 set(RELEASE_DIR ${CMAKE_BINARY_DIR}/dist)
 set(RELEASE_ZIP ${RELEASE_DIR}/BATTOOLS.ZIP)
 
@@ -18,8 +17,7 @@ foreach(program ${RELEASE_PROGRAMS})
     endif()
 endforeach()
 
-file(GLOB release_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.TXT
-     ${CMAKE_CURRENT_SOURCE_DIR}/*.BAT ${CMAKE_CURRENT_SOURCE_DIR}/*.LSM)
+file(GLOB release_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/dist/*)
 add_custom_command(
     OUTPUT ${RELEASE_ZIP}
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/pack-release ${DOS_OUTPUT_DIR}
@@ -32,7 +30,7 @@ if(release_missing)
     list(JOIN release_missing ", " missing)
     message(STATUS "No release package in this build: it has no ${missing}")
     # The package's tests are listed but do not run until the build has every program.
-    set(RELEASE_MISSING ${missing} PARENT_SCOPE)
+    set(RELEASE_MISSING ${missing})
     add_custom_target(dist DEPENDS ${RELEASE_ZIP})
 else()
     add_custom_target(dist ALL DEPENDS ${RELEASE_ZIP})
