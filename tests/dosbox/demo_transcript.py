@@ -3,7 +3,9 @@
 
 usage: demo_transcript.py TRANSCRIPT LOG=SHELL...
 
-SHELL is "own" for a run in DOSBox's own shell and "second" for one in a second COMMAND.COM.
+SHELL is "own" for a run in DOSBox's own shell and "second" for one in a second COMMAND.COM;
+"screen" names what SCREENTX.COM read from the screen after a run in the own shell without a
+log, whose last rows must be the transcript's last lines.
 In the transcript <value> stands for any text within one line (what depends on the machine),
 and a line that begins with "own>" or "second>" belongs only to the runs in that shell.
 TOPDISK's banner ends its lines with LF CR, every other line ends with CR LF; both count as one
@@ -59,6 +61,21 @@ def check_returns(name, text):
         fail(f"{name}: TOPDISK left {last.group(1)} current, the drive the demo started on")
 
 
+# The lines that the demo writes after the last step that also writes to standard error, which
+# shows on the screen between them and is in no log.
+SCREEN_TAIL = 6
+
+
+def check_screen(name, text, want):
+    rows = text.split("\r\n")
+    while rows and not rows[-1]:
+        rows.pop()
+    while want and not want[-1]:
+        want = want[:-1]
+    if rows[-SCREEN_TAIL:] != want[-SCREEN_TAIL:]:
+        fail(f"{name}: the screen ends with {rows[-SCREEN_TAIL:]}, expected {want[-SCREEN_TAIL:]}")
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -69,6 +86,9 @@ def main():
             fail(f"{name}: DEMO.BAT wrote no log")
             continue
         text = open(path, "rb").read().decode("ascii", "replace")
+        if shell == "screen":
+            check_screen(name, text, expected(sys.argv[1], "own"))
+            continue
         compare(name, text, expected(sys.argv[1], shell))
         if shell == "own":
             check_returns(name, text)
