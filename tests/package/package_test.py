@@ -146,8 +146,9 @@ def check_figures(dist, programs):
     built = figures(programs)
     for program in PROGRAMS:
         size = os.path.getsize(os.path.join(programs, program))
-        # The link map's figure, rounded up to whole paragraphs, is what the start code needs;
-        # for the .EXE the packer reads the header instead, which must ask DOS for just that.
+        # What tools/size-report says the process header, image, data and stack take, rounded
+        # up to whole paragraphs; the packer reads the figure elsewhere (the stack floor in the
+        # map of a .COM, the header of the .EXE), and the two must agree.
         report = subprocess.run([sys.executable, os.path.join(REPO, "tools", "size-report"),
                                  os.path.join(programs, program.split(".")[0] + ".map")],
                                 check=True, capture_output=True, text=True).stdout
