@@ -132,6 +132,8 @@ SET PATH=%DEMOPATH%
 ECHO    TOPDISK left %DRV% current, as DIRMARK noted there.>>%DEMOLOG%
 ECHO    With the first DIRMARK's DRV and CWD the demo came back to:>>%DEMOLOG%
 CD>>%DEMOLOG%
+SET DRV=%DEMODRV%
+SET CWD=%DEMOCWD%
 GOTO BATRUN
 :TOPSKIP
 ECHO    Skipped: without DRV and CWD the demo could not come back.>>%DEMOLOG%
