@@ -175,6 +175,17 @@ def check_figures(dist, programs):
             fault(f"README.md: the table of sizes and memory has no row {want!r}")
 
 
+def check_reproducible(dist, programs):
+    """A second pack of the same build gives the same zip and floppy image, byte for byte."""
+    with tempfile.TemporaryDirectory() as work:
+        again = os.path.join(work, "dist")
+        subprocess.run([sys.executable, PACK, programs, again], check=True)
+        for name in ("BATTOOLS.ZIP", "BATTOOLS.IMG"):
+            if open(os.path.join(dist, name), "rb").read() != open(os.path.join(again, name),
+                                                                     "rb").read():
+                fault(f"{name}: a second pack of the same programs gave other bytes")
+
+
 def check_refusal(_, programs):
     """With a program missing the packer names it and leaves no package behind."""
     cases = {"only HWPROBE.COM": ["HWPROBE.COM"],
