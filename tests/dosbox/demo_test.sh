@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# DEMO.BAT from the release package, in DOSBox: run with a log file from the unpacked folder
+# and from the floppy image in DOSBox's own shell, where every step works, and in a second
+# COMMAND.COM, which gives DIRMARK no environment block; and once without a log, on the
+# screen. The logs must show each tool's result; what depends on the machine (hwprobe's
+# answers, drives, directories) is masked in the expected transcript.
+#
+#   demo_test.sh PACKAGE_DIR SCREENTX.COM [WORK_DIR]
+#
+# PACKAGE_DIR is build/dist, as tools/pack-release leaves it; SCREENTX.COM copies the text
+# screen to its standard output.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+
+package=${1:?usage: demo_test.sh PACKAGE_DIR SCREENTX.COM [WORK_DIR]}
+screen_reader=${2:?usage: demo_test.sh PACKAGE_DIR SCREENTX.COM [WORK_DIR]}
+if [[ ! -f $package/BATTOOLS.IMG || ! -d $package/BATTOOLS ]]; then
+    echo "no package in $package: build the dist target first" >&2
+    exit 1
+fi
+dos_work_dir "${3:-}" demo
+repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
+# The unpacked files in a folder below the root, so that CWD has something to bring back; the
+# floppy's files in its root.
+mkdir "$work/BATTOOLS"
+cp "$package/BATTOOLS/"* "$work/BATTOOLS/"
+cp "$package/BATTOOLS.IMG" "$work/FLOPPY.IMG"
+cp "$screen_reader" "$work/SCREENTX.COM"
+dos_write "$work/RUN.BAT" '@echo off' \
+    'cd BATTOOLS' \
+    'call DEMO.BAT LOG.TXT' \
+    'Z:\COMMAND.COM /C DEMO.BAT SECOND.TXT' \
+    'cd \' \
+    'imgmount a C:\FLOPPY.IMG -t floppy' \
+    'a:' \
+    'call DEMO.BAT C:\FLOPPY.TXT' \
+    'c:' \
+    'cd BATTOOLS' \
+    'cls' \
+    'call DEMO.BAT' \
+    'C:\SCREENTX.COM >C:\SCREEN.TXT' \
+    'cd \'
+
+status=0
+run_dosbox vgaonly "$work" RUN.BAT || status=$?
+[[ $status -eq 0 ]] || exit $status
+
+if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$repo/tests/golden/demo_log.txt" \
+    "$work/BATTOOLS/LOG.TXT=own" "$work/FLOPPY.TXT=own" "$work/BATTOOLS/SECOND.TXT=second" \
+    "$work/SCREEN.TXT=screen"; then
+    echo "${3:+the logs are kept in $work}" >&2
+    exit 1
+fi
+echo "DEMO.BAT showed every tool's result from the folder, the floppy, a second shell and on the screen"

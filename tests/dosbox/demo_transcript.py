@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Compares the logs of DEMO.BAT with the expected transcript.
+
+usage: demo_transcript.py TRANSCRIPT LOG=SHELL...
+
+SHELL is "own" for a run in DOSBox's own shell and "second" for one in a second COMMAND.COM;
+"screen" names what SCREENTX.COM read from the screen after a run in the own shell without a
+log, whose last rows must be the transcript's last lines.
+In the transcript <value> stands for any text within one line (what depends on the machine),
+and a line that begins with "own>" or "second>" belongs only to the runs in that shell.
+TOPDISK's banner ends its lines with LF CR, every other line ends with CR LF; both count as one
+line end. In the shell's own runs the directory shown after each return must also be the one
+that DIRMARK noted, and TOPDISK must have left another drive current.
+"""
+import os
+import re
+import sys
+
+failed = False
+
+
+def fail(message):
+    global failed
+    print("FAIL " + message)
+    failed = True
+
+
+def expected(transcript, shell):
+    lines = []
+    for line in open(transcript).read().split("\n"):
+        match = re.match(r"^(own|second)> ?(.*)$", line)
+        if not match:
+            lines.append(line)
+        elif match.group(1) == shell:
+            lines.append(match.group(2))
+    return lines
+
+
+def compare(name, text, want):
+    lines = text.replace("\r\n", "\n").replace("\n\r", "\n").split("\n")
+    for number, (got, pattern) in enumerate(zip(lines, want), 1):
+        regex = ".+".join(re.escape(part) for part in pattern.split("<value>"))
+        if not re.fullmatch(regex, got):
+            fail(f"{name} line {number}: {got!r}, expected {pattern!r}")
+            return
+    if len(lines) != len(want):
+        fail(f"{name}: {len(lines)} lines, expected {len(want)}")
+
+
+def check_returns(name, text):
+    marked = re.search(r"DIRMARK stored DRV=(\S+) and CWD=(\S+)\r\n", text)
+    last = re.search(r"TOPDISK left (\S+) current", text)
+    if not marked or not last:
+        fail(f"{name}: no DIRMARK or no TOPDISK result")
+        return
+    home = marked.group(1) + marked.group(2)
+    returns = re.findall(r"came back.*:\r\n(.*)\r\n", text)
+    if returns != [home, home]:
+        fail(f"{name}: DIRMARK noted {home}, the demo came back to {returns}")
+    if last.group(1) == marked.group(1):
+        fail(f"{name}: TOPDISK left {last.group(1)} current, the drive the demo started on")
+
+
+# The lines that the demo writes after the last step that also writes to standard error, which
+# shows on the screen between them and is in no log.
+SCREEN_TAIL = 6
+
+
+def check_screen(name, text, want):
+    rows = text.split("\r\n")
+    while rows and not rows[-1]:
+        rows.pop()
+    while want and not want[-1]:
+        want = want[:-1]
+    if rows[-SCREEN_TAIL:] != want[-SCREEN_TAIL:]:
+        fail(f"{name}: the screen ends with {rows[-SCREEN_TAIL:]}, expected {want[-SCREEN_TAIL:]}")
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    for run in sys.argv[2:]:
+        path, shell = run.rsplit("=", 1)
+        name = os.path.basename(path)
+        if not os.path.exists(path):
+            fail(f"{name}: DEMO.BAT wrote no log")
+            continue
+        text = open(path, "rb").read().decode("ascii", "replace")
+        if shell == "screen":
+            check_screen(name, text, expected(sys.argv[1], "own"))
+            continue
+        compare(name, text, expected(sys.argv[1], shell))
+        if shell == "own":
+            check_returns(name, text)
+    sys.exit(1 if failed else 0)
+
+
+main()
