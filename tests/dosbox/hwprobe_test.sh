@@ -61,7 +61,9 @@ for row in "${machines[@]}"; do
         any | dosbox | dosbox-x) ;;
         *) dos_fail "row '$row' names no engine" ;;
     esac
-    [[ $engine == any || $engine == "$DOS_ENGINE" ]] && dos_has_machine "$machine" || continue
+    if [[ $engine != any && $engine != "$DOS_ENGINE" ]] || ! dos_has_machine "$machine"; then
+        continue
+    fi
     read -ra codes <<<"$codes"
     adapter=${codes[0]}
     memory_line=$(printf 'S - System Memory : %2d  (%4dK)' "${codes[3]}" "${codes[6]}")

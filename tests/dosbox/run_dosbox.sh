@@ -30,7 +30,8 @@ DOS_ENGINE=${DOS_ENGINE:-dosbox}
 #   DOS_ENGINE_NAME      the engine's name in messages
 #   DOS_MACHINES         the machine= values it emulates and we run on
 #   DOS_SHELL_ENV_FOUND  1 when a walk upwards from the shell's process header finds the shell's
-#                        environment block, 0 when the shell keeps it below its own block
+#                        environment block, 0 when the shell keeps it below its own block (what
+#                        dirmark can do there); a secondary Z:\COMMAND.COM keeps it below on both
 #   DOS_SHELL_VARIABLES  the variables the shell gives the programs it starts, in their order
 case $DOS_ENGINE in
     dosbox)

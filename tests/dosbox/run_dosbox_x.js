@@ -64,6 +64,8 @@ function conf_text(machine, batch) {
     return [
         '[dosbox]',
         `machine=${machine}`,
+        // Without the welcome screen, the console's last lines are the batch's.
+        'startbanner=false',
         '[cpu]',
         'core=normal',
         'cycles=max',
@@ -131,11 +133,13 @@ async function main() {
 
     let console_text = '';
     const where = `DOSBox-X (${machine}, ${batch})`;
-    process.on('uncaughtException', (error) => {
+    const crashed = (error) => {
         process.stderr.write(`run_dosbox_x: ${where} crashed: ${String(error).slice(0, 200)}\n`);
         process.stderr.write(`--- DOSBox-X console, last lines:\n${console_tail(console_text)}\n`);
         process.exit(kCrashed);
-    });
+    };
+    process.on('uncaughtException', crashed);
+    process.on('unhandledRejection', crashed);
     const engine = await emulators.dosboxXNode(init);
     const status = await new Promise((resolve) => {
         const finish = (value) => {
