@@ -114,10 +114,11 @@ run_dosbox() {
 }
 
 # This DOSBox-X build crashes now and then (a RuntimeError inside its WebAssembly, in its DOS
-# file code) after a program has made many small writes to a standard output redirected to a
-# file: about one run in ten of `HWPROBE ? >FILE`, which writes its screen a character at a
-# time, and more on a loaded machine. The runner leaves the folder untouched then, so the run
-# is made again, a few times at most; a crash is never what a program under test did.
+# file code) while a program writes to a standard output redirected to a file: measured, about
+# one run in ten of `HWPROBE ? >FILE` (a thousand bytes) and a third of the runs with five of
+# them, on a loaded machine; never with the output on the console, on NUL or in a file that the
+# program opened itself. The runner leaves the folder untouched then, so the run is made again,
+# a few times at most; a crash is never what a program under test did.
 kDosboxXAttempts=4
 
 run_dosbox_x_engine() {
