@@ -45,22 +45,26 @@ function load_emulators() {
     return globalThis.emulators;
 }
 
-// Every file under dir, by its path relative to dir with '/' between folders.
-function read_folder(dir, prefix = '') {
-    const files = new Map();
+// Every file under dir, by its path relative to dir with '/' between folders; every folder,
+// parents first; and the folders with no file anywhere below them, which the package would not
+// create.
+function read_folder(dir, prefix = '', found = {files: new Map(), folders: [], empty_folders: []}) {
     for (const entry of fs.readdirSync(path.join(dir, prefix), {withFileTypes: true})) {
         const relative = prefix + entry.name;
         if (relative === kDoneFile) continue;
         if (entry.isDirectory()) {
-            for (const [name, contents] of read_folder(dir, relative + '/')) files.set(name, contents);
+            const files_before = found.files.size, at = found.empty_folders.length;
+            found.folders.push(relative);
+            read_folder(dir, relative + '/', found);
+            if (found.files.size === files_before) found.empty_folders.splice(at, 0, relative);
         } else if (entry.isFile()) {
-            files.set(relative, fs.readFileSync(path.join(dir, relative)));
+            found.files.set(relative, fs.readFileSync(path.join(dir, relative)));
         }
     }
-    return files;
+    return found;
 }
 
-function conf_text(machine, batch) {
+function conf_text(machine, batch, empty_folders) {
     return [
         '[dosbox]',
         `machine=${machine}`,
@@ -74,6 +78,7 @@ function conf_text(machine, batch) {
         '[autoexec]',
         'mount c .',
         'c:',
+        ...empty_folders.map((folder) => `mkdir ${folder.replaceAll('/', '\\')}`),
         // CALL, so that control comes back here when the batch ends.
         `call ${batch}`,
         `echo done>C:\\${kDoneFile}`,
@@ -86,7 +91,7 @@ const kPackageFolder = '.jsdos';
 
 // Everything is read from the emulator before anything is written, so a crash meanwhile leaves
 // the folder as it was and the run can be made again from the same start.
-async function copy_back(engine, dir, sent) {
+async function copy_back(engine, dir, sent, sent_folders) {
     const folders = [], files = new Map();
     const walk = async (node, prefix) => {
         for (const child of node.nodes || []) {
@@ -112,6 +117,9 @@ async function copy_back(engine, dir, sent) {
     for (const relative of sent.keys()) {
         if (!files.has(relative)) fs.rmSync(path.join(dir, relative));
     }
+    for (const relative of sent_folders.reverse()) {
+        if (!folders.includes(relative)) fs.rmdirSync(path.join(dir, relative));
+    }
 }
 
 function console_tail(text) {
@@ -127,8 +135,8 @@ async function main() {
     const seconds = Number(process.env.DOSBOX_TIMEOUT || 30);
 
     const emulators = load_emulators();
-    const sent = read_folder(dir);
-    const init = [{dosboxConf: conf_text(machine, batch), jsdosConf: {version: '8'}}];
+    const {files: sent, folders: sent_folders, empty_folders} = read_folder(dir);
+    const init = [{dosboxConf: conf_text(machine, batch, empty_folders), jsdosConf: {version: '8'}}];
     for (const [name, contents] of sent) init.push({path: name, contents: new Uint8Array(contents)});
 
     let console_text = '';
@@ -158,7 +166,7 @@ async function main() {
         engine.events().onExit(() => finish(kFailed));
     });
     if (status === 0) {
-        await copy_back(engine, dir, sent);
+        await copy_back(engine, dir, sent, sent_folders);
     } else if (status === kTimeout) {
         process.stderr.write(`run_dosbox_x: ${where} did not finish within ${seconds} s\n`);
     } else {

@@ -25,21 +25,24 @@ expect_status() {
     fi
 }
 
-# A batch that makes a folder and a file in it, rewrites a file, deletes one and leaves one, and
-# lists the shell's variables.
+# A batch that makes a folder and a file in it, rewrites a file, deletes one and leaves one,
+# writes into empty folders, removes one, and lists the shell's variables.
 dir=$work/ends
-mkdir -p "$dir"
+mkdir -p "$dir/EMPTY" "$dir/OUTER/INNER" "$dir/OLD"
 printf 'kept\r\n' >"$dir/KEPT.TXT"
 printf 'old\r\n' >"$dir/CHANGED.TXT"
 printf 'gone\r\n' >"$dir/GONE.TXT"
 dos_write "$dir/TEST.BAT" '@echo off' 'mkdir NEW' 'echo made>NEW\MADE.TXT' 'echo new>CHANGED.TXT' \
-    'del GONE.TXT' 'set >SET.TXT'
+    'del GONE.TXT' 'echo in>EMPTY\IN.TXT' 'echo inner>OUTER\INNER\IN.TXT' 'rmdir OLD' \
+    'set >SET.TXT'
 expect_status 0 vgaonly "$dir" TEST.BAT
 files=(
     # file         what it must hold afterwards
     "KEPT.TXT      kept"
     "CHANGED.TXT   new"
     "NEW/MADE.TXT  made"
+    "EMPTY/IN.TXT  in"
+    "OUTER/INNER/IN.TXT inner"
 )
 for row in "${files[@]}"; do
     read -r file want <<<"$row"
@@ -47,6 +50,7 @@ for row in "${files[@]}"; do
     [[ $got == "$want" ]] || dos_fail "after the run $file holds '${got:-nothing}', not '$want'"
 done
 [[ ! -e $dir/GONE.TXT ]] || dos_fail "GONE.TXT, deleted by the batch, is still there"
+[[ ! -e $dir/OLD ]] || dos_fail "OLD, removed by the batch, is still there"
 variables=$(tr -d '\r' <"$dir/SET.TXT" 2>/dev/null)
 if [[ $variables != "$(printf '%s\n' "${DOS_SHELL_VARIABLES[@]}")" ]]; then
     dos_fail "the shell's variables are not DOS_SHELL_VARIABLES but:"$'\n'"$variables"
