@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# HWPROBE.COM on the machines that DOSBox and DOSBox-X emulate: the exit status for every selector on each video
-# adapter, the spellings that must mean the same thing, and the report that "?" prints.
+# HWPROBE.COM on the machines that DOSBox and DOSBox-X emulate: the exit status for every
+# selector on each video adapter, the spellings that must mean the same thing, and the report
+# that "?" prints.
 #
 #   hwprobe_test.sh HWPROBE.COM [WORK_DIR]
 #
@@ -75,8 +76,11 @@ for row in "${machines[@]}"; do
     done
     # Where the rules give the memory no code, the report still shows what the machine gave.
     # The screen goes into a file only where it is read: see run_dosbox.sh on DOSBox-X.
-    reads_report=$([[ $machine == vgaonly || ${codes[3]} == 99 ]] && echo 1)
-    [[ -n $reads_report ]] && cases+=("? >OUT.TXT|$adapter")
+    reads_report=false
+    if [[ $machine == vgaonly || ${codes[3]} == 99 ]]; then
+        reads_report=true
+        cases+=("? >OUT.TXT|$adapter")
+    fi
     if [[ $machine == vgaonly ]]; then
         # A case per spelling is enough on one machine: the selector reading does not depend
         # on the hardware.
@@ -119,7 +123,7 @@ for row in "${machines[@]}"; do
             dos_fail "$machine: HWPROBE.COM${args:+ $args}: expected status $want, got ${got:-nothing}"
         fi
     done
-    if [[ -n $reads_report ]] && ! tr -d '\r' <"$dir/OUT.TXT" 2>/dev/null |
+    if $reads_report && ! tr -d '\r' <"$dir/OUT.TXT" 2>/dev/null |
         grep -qxF -- "$memory_line"; then
         dos_fail "$machine: the report of HWPROBE.COM ? has no line '$memory_line'"
     fi
