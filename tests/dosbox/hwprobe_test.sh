@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# HWPROBE.COM on DOSBox's emulated machines: the exit status for every selector on each video
-# adapter, the spellings that must mean the same thing, and the report that "?" prints.
+# HWPROBE.COM on the machines that DOSBox and DOSBox-X emulate: the exit status for every
+# selector on each video adapter, the spellings that must mean the same thing, and the report
+# that "?" prints.
 #
 #   hwprobe_test.sh HWPROBE.COM [WORK_DIR]
 #
-# WORK_DIR (emptied first) keeps each machine's folder afterwards, with OUT.TXT from vgaonly;
-# without it a temporary folder is used and removed.
+# WORK_DIR/ENGINE (emptied first) keeps each machine's folder afterwards, with the report in
+# OUT.TXT where it was read; without WORK_DIR a temporary folder is used and removed.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
@@ -22,33 +23,64 @@ expected_report=$work/expected.txt
 NOTICE=$notice perl -pe 's/<notice>/$ENV{NOTICE}/' "$repo/tests/golden/hwprobe_dosbox_vgaonly.txt" \
     >"$expected_report"
 
-# What DOSBox's machines give: the adapter (A), display (D) and video memory (V) codes, and the
-# system memory, mouse and COMSPEC drive codes (S, M, C), which are the same on all of them.
+# What each machine gives, as hwprobe's rules turn it into codes: the adapter (A), display (D)
+# and video memory (V) codes, the system memory (S), mouse (M) and COMSPEC drive (C) codes, and
+# the conventional memory in KB that the report shows beside S. A row runs on every engine that
+# emulates its machine (DOS_MACHINES), or on the one engine it names where the engines' machines
+# of that name differ. Measured with a probe of ours (int 10h 1A00h and 12h/10h, int 11h, int
+# 12h, int 33h, port 3BAh):
+#   mda       no 1A00h, no 12h/10h, equipment word mono, 3BAh bit 7 still: an MDA with 4 KB,
+#             a size the rules give no code (99);
+#   hercules  the same, but 3BAh bit 7 toggles: 64 KB;
+#   cga_mono  the BIOS tells a colour CGA (equipment word 80x25 colour), so colour it is;
+#   tandy     624 KB on DOSBox-X and 608 KB on DOSBox: no code for either (99);
+#   pcjr      DOSBox-X has no mouse driver there (int 33h points at the BIOS, AX stays 0);
+#   ega       12h/10h: colour, 256 KB, switches 9 (enhanced colour);
+#   mcga      1A00h: code 0Ch, MCGA with an analog colour display;
+#   svga_s3   a VGA as far as the BIOS tells, like vgaonly.
 machines=(
-    # machine  A D V S M C
-    "vgaonly   4 5 5 3 1 26"
-    "ega       3 3 5 3 1 26"
-    "cga       2 2 1 3 1 26"
-    "hercules  6 1 3 3 1 26"
+    # engine  machine   A D  V S  M  C  KB
+    "any      vgaonly   4 5  5 3  1 26 640"
+    "any      svga_s3   4 5  5 3  1 26 640"
+    "any      mcga      5 5  3 3  1 26 640"
+    "any      ega       3 3  5 3  1 26 640"
+    "any      cga       2 2  1 3  1 26 640"
+    "any      cga_mono  2 2  1 3  1 26 640"
+    "any      hercules  6 1  3 3  1 26 640"
+    "any      mda       1 1 99 3  1 26 640"
+    "dosbox   tandy     2 2  1 99 1 26 608"
+    "dosbox-x tandy     2 2  1 99 1 26 624"
+    "dosbox   pcjr      2 2  1 3  1 26 640"
+    "dosbox-x pcjr      2 2  1 3  2 26 640"
 )
 selectors=(A D V S M C)
 
-failures=0
-fail() {
-    echo "FAIL $*" >&2
-    failures=$((failures + 1))
-}
-
+ran=()
 for row in "${machines[@]}"; do
-    read -r machine codes <<<"$row"
+    read -r engine machine codes <<<"$row"
+    case $engine in
+        any | dosbox | dosbox-x) ;;
+        *) dos_fail "row '$row' names no engine" ;;
+    esac
+    if [[ $engine != any && $engine != "$DOS_ENGINE" ]] || ! dos_has_machine "$machine"; then
+        continue
+    fi
     read -ra codes <<<"$codes"
     adapter=${codes[0]}
+    memory_line=$(printf 'S - System Memory : %2d  (%4dK)' "${codes[3]}" "${codes[6]}")
 
     # Each case: the command line after HWPROBE.COM, and the status it must end with.
     cases=()
     for i in "${!selectors[@]}"; do
         cases+=("${selectors[i]}|${codes[i]}")
     done
+    # Where the rules give the memory no code, the report still shows what the machine gave.
+    # The screen goes into a file only where it is read: see run_dosbox.sh on DOSBox-X.
+    reads_report=false
+    if [[ $machine == vgaonly || ${codes[3]} == 99 ]]; then
+        reads_report=true
+        cases+=("? >OUT.TXT|$adapter")
+    fi
     if [[ $machine == vgaonly ]]; then
         # A case per spelling is enough on one machine: the selector reading does not depend
         # on the hardware.
@@ -60,7 +92,6 @@ for row in "${machines[@]}"; do
             "adapter|$adapter"
             "help|99"
             "x a|99"
-            "? >OUT.TXT|$adapter"
         )
     fi
 
@@ -80,31 +111,36 @@ for row in "${machines[@]}"; do
     if [[ $status -eq 77 ]]; then
         exit 77
     elif [[ $status -ne 0 ]]; then
-        fail "$machine: DOSBox run failed (status $status)"
+        dos_fail "$machine: the run failed (status $status)"
         continue
     fi
+    ran+=("$machine")
     for i in "${!cases[@]}"; do
         args=${cases[i]%|*}
         want=${cases[i]##*|}
         got=$(dos_status "$dir" "c$i")
         if [[ $got != "$want" ]]; then
-            fail "$machine: HWPROBE.COM${args:+ $args}: expected status $want, got ${got:-nothing}"
+            dos_fail "$machine: HWPROBE.COM${args:+ $args}: expected status $want, got ${got:-nothing}"
         fi
     done
+    if $reads_report && ! tr -d '\r' <"$dir/OUT.TXT" 2>/dev/null |
+        grep -qxF -- "$memory_line"; then
+        dos_fail "$machine: the report of HWPROBE.COM ? has no line '$memory_line'"
+    fi
 done
 
 report=$work/vgaonly/OUT.TXT
 if [[ -f $report ]]; then
     if ! cmp "$expected_report" "$report"; then
-        fail "vgaonly: HWPROBE.COM ? printed something else than $expected_report; diff follows"
+        dos_fail "vgaonly: HWPROBE.COM ? printed something else than $expected_report; diff follows"
         diff <(tr -d '\r' <"$expected_report") <(tr -d '\r' <"$report") >&2
     fi
 else
-    fail "vgaonly: HWPROBE.COM ? >OUT.TXT left no OUT.TXT"
+    dos_fail "vgaonly: HWPROBE.COM ? >OUT.TXT left no OUT.TXT"
 fi
 
-if [[ $failures -ne 0 ]]; then
-    echo "$failures check(s) failed${2:+; the DOS folders are kept in $work}" >&2
+if [[ $dos_failures -ne 0 ]]; then
+    echo "$dos_failures check(s) failed${2:+; the DOS folders are kept in $work}" >&2
     exit 1
 fi
-echo "HWPROBE.COM gave the expected statuses on ${#machines[@]} machines"
+echo "HWPROBE.COM gave the expected statuses on $DOS_ENGINE_NAME's ${ran[*]}"

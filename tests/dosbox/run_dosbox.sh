@@ -1,22 +1,72 @@
 #!/usr/bin/env bash
-# Runs one batch file inside DOSBox with no window and no sound, then returns so the caller can
-# read the files the batch wrote into the mounted folder.
+# Runs one batch file inside DOSBox or DOSBox-X with no window and no sound, then returns so the
+# caller can read the files the batch wrote into the mounted folder.
 #
 #   run_dosbox.sh MACHINE DIR BATCH
 #
-# MACHINE is DOSBox's machine= value (hercules, cga, ega, vgaonly, svga_s3, ...), DIR the host
+# DOS_ENGINE picks the DOS: dosbox (the default; the Debian package, DOSBOX names the program,
+# default dosbox from PATH) or dosbox-x (the npm package emulators, through run_dosbox_x.js
+# under Node). MACHINE is the engine's machine= value (one of DOS_MACHINES below), DIR the host
 # folder mounted as C:, BATCH the batch file in it. Exit status: 0 when the batch ran to its end,
-# 124 when DOSBox had to be stopped after DOSBOX_TIMEOUT seconds (default 30), 77 when there is
-# no DOSBox on this machine, 1 for anything else; the console log goes to stderr on failure.
+# 124 when the engine had to be stopped after DOSBOX_TIMEOUT seconds (default 30), 77 when the
+# engine is not installed on this machine, 1 for anything else; the console's last lines go to
+# stderr on failure.
 #
-# Sourced instead of run, it only defines the helpers below, which the scenario scripts share:
+# Sourced instead of run, it only defines the engine's facts and the helpers below, which the
+# scenario scripts share:
 #   run_dosbox MACHINE DIR BATCH   the same as running this file
+#   dos_has_machine MACHINE        succeeds when the engine emulates MACHINE
+#   dos_fail TEXT...               reports a failed check, naming the engine; counts dos_failures
+#   dos_work_dir [DIR] NAME        sets `work` to a folder of this engine's own (see below)
 #   dos_write FILE LINE...         writes a text file the DOS way, one line per argument
 #   dos_add_status_reader DIR      puts ERRLVL.BAT into DIR (see that file for what it writes)
 #   dos_status DIR NAME            prints the exit status ERRLVL.BAT recorded under NAME
-# DOSBOX names the program to run (default: dosbox from PATH).
 
 DOSBOX_SCRIPTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+DOS_ENGINE=${DOS_ENGINE:-dosbox}
+
+# What differs between the engines, measured with probe programs of ours, for the scenarios to
+# read instead of writing it into each of them:
+#   DOS_ENGINE_NAME      the engine's name in messages
+#   DOS_MACHINES         the machine= values it emulates and we run on
+#   DOS_SHELL_ENV_FOUND  1 when a walk upwards from the shell's process header finds the shell's
+#                        environment block, 0 when the shell keeps it below its own block (what
+#                        dirmark can do there); a secondary Z:\COMMAND.COM keeps it below on both
+#   DOS_SHELL_VARIABLES  the variables the shell gives the programs it starts, in their order
+case $DOS_ENGINE in
+    dosbox)
+        DOS_ENGINE_NAME=DOSBox
+        DOS_MACHINES=(hercules cga tandy pcjr ega vgaonly svga_s3 svga_et3000 svga_et4000
+            svga_paradise vesa_nolfb vesa_oldvbe)
+        DOS_SHELL_ENV_FOUND=1
+        DOS_SHELL_VARIABLES=('PATH=Z:\' 'COMSPEC=Z:\COMMAND.COM' 'BLASTER=A220 I7 D1 H5 T6')
+        ;;
+    dosbox-x)
+        DOS_ENGINE_NAME=DOSBox-X
+        DOS_MACHINES=(mda hercules cga cga_mono tandy pcjr ega mcga vgaonly svga_s3)
+        DOS_SHELL_ENV_FOUND=0
+        DOS_SHELL_VARIABLES=('PATH=Z:\;Z:\SYSTEM;Z:\BIN;Z:\DOS;Z:\4DOS;Z:\DEBUG;Z:\TEXTUTIL'
+            'COMSPEC=Z:\COMMAND.COM' 'PROMPT=$P$G' 'BLASTER=A220 I7 D1 H5 P330 T6')
+        ;;
+    *)
+        echo "run_dosbox: unknown DOS_ENGINE '$DOS_ENGINE' (dosbox or dosbox-x)" >&2
+        exit 1
+        ;;
+esac
+
+dos_has_machine() {
+    local machine
+    for machine in "${DOS_MACHINES[@]}"; do
+        [[ $machine == "$1" ]] && return 0
+    done
+    return 1
+}
+
+dos_failures=0
+dos_fail() {
+    echo "FAIL [$DOS_ENGINE_NAME] $*" >&2
+    dos_failures=$((dos_failures + 1))
+}
 
 dos_write() {
     local file=$1 line
@@ -45,25 +95,58 @@ run_dosbox() {
         echo "usage: run_dosbox.sh MACHINE DIR BATCH" >&2
         return 1
     fi
-    local machine=$1 dir batch=$3 dosbox=${DOSBOX:-dosbox}
-    case $machine in
-        hercules | cga | tandy | pcjr | ega | vgaonly | svga_s3 | svga_et3000 | svga_et4000 | \
-            svga_paradise | vesa_nolfb | vesa_oldvbe) ;;
-        *)
-            # DOSBox quietly falls back to its default machine on a name it does not know, which
-            # would make a typo look like a wrong answer from the program under test.
-            echo "run_dosbox: unknown machine '$machine'" >&2
-            return 1
-            ;;
-    esac
-    if ! command -v "$dosbox" >/dev/null 2>&1; then
-        echo "run_dosbox: no '$dosbox' on this machine (Debian: apt-get install dosbox)" >&2
-        return 77
+    local machine=$1 dir batch=$3
+    if ! dos_has_machine "$machine"; then
+        # An engine quietly falls back to its default machine on a name it does not know, which
+        # would make a typo look like a wrong answer from the program under test.
+        echo "run_dosbox: $DOS_ENGINE_NAME has no machine '$machine'" >&2
+        return 1
     fi
     dir=$(cd "$2" && pwd) || return 1
     if [[ ! -f $dir/$batch ]]; then
         echo "run_dosbox: no $batch in $dir" >&2
         return 1
+    fi
+    case $DOS_ENGINE in
+        dosbox) run_dosbox_engine "$machine" "$dir" "$batch" ;;
+        dosbox-x) run_dosbox_x_engine "$machine" "$dir" "$batch" ;;
+    esac
+}
+
+# This DOSBox-X build crashes now and then (a RuntimeError inside its WebAssembly, in its DOS
+# file code) while a program writes to a standard output redirected to a file: measured, about
+# one run in ten of `HWPROBE ? >FILE` (a thousand bytes) and a third of the runs with five of
+# them, on a loaded machine; never with the output on the console, on NUL or in a file that the
+# program opened itself. The runner leaves the folder untouched then, so the run is made again,
+# a few times at most; a crash is never what a program under test did.
+kDosboxXAttempts=4
+
+run_dosbox_x_engine() {
+    if ! command -v node >/dev/null 2>&1; then
+        echo "run_dosbox: no node on this machine for DOSBox-X (tools/prepare-build installs it)" >&2
+        return 77
+    fi
+    # The runner stops the emulator itself after DOSBOX_TIMEOUT; this outer limit is only for a
+    # Node that stopped answering altogether.
+    local seconds=${DOSBOX_TIMEOUT:-30} status attempt
+    for ((attempt = 1; attempt <= kDosboxXAttempts; ++attempt)); do
+        status=0
+        timeout -k 5 $((seconds + 30)) node "$DOSBOX_SCRIPTS_DIR/run_dosbox_x.js" "$@" || status=$?
+        [[ $status -eq 75 ]] || break
+        echo "run_dosbox: DOSBox-X crashed (attempt $attempt of $kDosboxXAttempts)" >&2
+    done
+    case $status in
+        0 | 77 | 124) return $status ;;
+        137) return 124 ;;
+        *) return 1 ;;
+    esac
+}
+
+run_dosbox_engine() {
+    local machine=$1 dir=$2 batch=$3 dosbox=${DOSBOX:-dosbox}
+    if ! command -v "$dosbox" >/dev/null 2>&1; then
+        echo "run_dosbox: no '$dosbox' on this machine (Debian: apt-get install dosbox)" >&2
+        return 77
     fi
 
     local scratch status=0
@@ -113,15 +196,16 @@ EOF
     return $status
 }
 
-# Sets `work` to folder $1, emptied first and kept afterwards, or without $1 to a temporary
-# folder named after $2 that is removed when the script ends.
+# Sets `work` to the folder $1/ENGINE (ENGINE being DOS_ENGINE), emptied first and kept
+# afterwards, or without $1 to a temporary folder named after $2 that is removed when the script
+# ends. The engine's own folder lets a scenario run on both engines at once.
 dos_work_dir() {
     if [[ -n ${1:-} ]]; then
-        work=$1
+        work=$1/$DOS_ENGINE
         rm -rf "$work"
         mkdir -p "$work"
     else
-        work=$(mktemp -d "${TMPDIR:-/tmp}/$2.XXXXXX")
+        work=$(mktemp -d "${TMPDIR:-/tmp}/$2.$DOS_ENGINE.XXXXXX")
         trap 'rm -rf "$work"' EXIT
     fi
 }

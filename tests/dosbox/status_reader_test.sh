@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# ERRLVL.BAT, which every DOSBox scenario uses to read exit statuses, must give the exact value:
+# ERRLVL.BAT, which every DOS scenario uses to read exit statuses, must give the exact value:
 # the tests here are only as good as that reading. The programs are six-byte .COM files that end
 # with a fixed status, and the values are the edges of each digit of its search.
 #
@@ -24,13 +24,11 @@ status=0
 run_dosbox vgaonly "$work" TEST.BAT || status=$?
 [[ $status -eq 0 ]] || exit $status
 
-failures=0
 for value in "${values[@]}"; do
     got=$(dos_status "$work" "s$value")
     if [[ $got != "$value" ]]; then
-        echo "FAIL program ending with status $value: ERRLVL.BAT read ${got:-nothing}" >&2
-        failures=$((failures + 1))
+        dos_fail "program ending with status $value: ERRLVL.BAT read ${got:-nothing}"
     fi
 done
-[[ $failures -eq 0 ]] || exit 1
-echo "ERRLVL.BAT read all ${#values[@]} statuses exactly"
+[[ $dos_failures -eq 0 ]] || exit 1
+echo "ERRLVL.BAT read all ${#values[@]} statuses exactly on $DOS_ENGINE_NAME"

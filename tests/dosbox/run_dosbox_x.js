@@ -1,0 +1,187 @@
+#!/usr/bin/env node
+// Runs one batch file in DOSBox-X (the npm package emulators, WebAssembly, no display) and copies
+// back into the folder what the run wrote there.
+//
+//   run_dosbox_x.js MACHINE DIR BATCH
+//
+// MACHINE is DOSBox-X's machine= value, DIR the host folder that becomes C:, BATCH the batch file
+// in it. Exit status: 0 when the batch ran to its end, 124 when the run was stopped after
+// DOSBOX_TIMEOUT seconds (default 30), 77 when the package is not installed (npm ci in this
+// folder), 75 when the emulator itself crashed (the folder is left as it was, so the run can be
+// made again), 1 for anything else; the console's last lines go to stderr on failure.
+// run_dosbox.sh calls this for DOS_ENGINE=dosbox-x and checks the machine name first.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+
+const kTimeout = 124, kNoEngine = 77, kCrashed = 75, kFailed = 1;
+// Written by the autoexec only once control is back from the batch, as with DOSBox, so a batch
+// that stopped halfway cannot pass for one that finished.
+const kDoneFile = 'RUNDONE.TXT';
+const kPollMilliseconds = 200;
+
+function usage_error(text) {
+    process.stderr.write(`run_dosbox_x: ${text}\n`);
+    process.exit(kFailed);
+}
+
+// The package is a browser bundle: these globals are what it looks for before it loads in Node.
+function load_emulators() {
+    globalThis.window = globalThis;
+    globalThis.self = globalThis;
+    globalThis.addEventListener = () => {};
+    globalThis.removeEventListener = () => {};
+    let main;
+    try {
+        main = require.resolve('emulators');
+    } catch {
+        process.stderr.write(
+            `run_dosbox_x: no DOSBox-X: run "npm ci" in ${__dirname} (tools/prepare-build does)\n`);
+        process.exit(kNoEngine);
+    }
+    require(main);
+    globalThis.emulators.pathPrefix = path.dirname(main) + path.sep;
+    return globalThis.emulators;
+}
+
+// Every file under dir, by its path relative to dir with '/' between folders; every folder,
+// parents first; and the folders with no file anywhere below them, which the package would not
+// create.
+function read_folder(dir, prefix = '', found = {files: new Map(), folders: [], empty_folders: []}) {
+    for (const entry of fs.readdirSync(path.join(dir, prefix), {withFileTypes: true})) {
+        const relative = prefix + entry.name;
+        if (relative === kDoneFile) continue;
+        if (entry.isDirectory()) {
+            const files_before = found.files.size, at = found.empty_folders.length;
+            found.folders.push(relative);
+            read_folder(dir, relative + '/', found);
+            if (found.files.size === files_before) found.empty_folders.splice(at, 0, relative);
+        } else if (entry.isFile()) {
+            found.files.set(relative, fs.readFileSync(path.join(dir, relative)));
+        }
+    }
+    return found;
+}
+
+function conf_text(machine, batch, empty_folders) {
+    return [
+        '[dosbox]',
+        `machine=${machine}`,
+        // Without the welcome screen, the console's last lines are the batch's.
+        'startbanner=false',
+        '[cpu]',
+        'core=normal',
+        'cycles=max',
+        '[mixer]',
+        'nosound=true',
+        '[autoexec]',
+        'mount c .',
+        'c:',
+        ...empty_folders.map((folder) => `mkdir ${folder.replaceAll('/', '\\')}`),
+        // CALL, so that control comes back here when the batch ends.
+        `call ${batch}`,
+        `echo done>C:\\${kDoneFile}`,
+        '',
+    ].join('\n');
+}
+
+// The package's own folder in the emulated file system, holding the conf it was given.
+const kPackageFolder = '.jsdos';
+
+// Everything is read from the emulator before anything is written, so a crash meanwhile leaves
+// the folder as it was and the run can be made again from the same start.
+async function copy_back(engine, dir, sent, sent_folders) {
+    const folders = [], files = new Map();
+    const walk = async (node, prefix) => {
+        for (const child of node.nodes || []) {
+            const relative = prefix + child.name;
+            if (prefix === '' && (child.name === kPackageFolder || child.name === kDoneFile)) continue;
+            if (child.nodes !== null) {
+                folders.push(relative);
+                await walk(child, relative + '/');
+            } else {
+                files.set(relative, Buffer.from(await engine.fsReadFile(relative)));
+            }
+        }
+    };
+    await walk(await engine.fsTree(), '');
+    for (const relative of folders) fs.mkdirSync(path.join(dir, relative), {recursive: true});
+    for (const [relative, contents] of files) {
+        const before = sent.get(relative);
+        if (before === undefined || !before.equals(contents)) {
+            fs.writeFileSync(path.join(dir, relative), contents);
+        }
+    }
+    // What the batch deleted goes on the host as well, so the folder is what C: was at the end.
+    for (const relative of sent.keys()) {
+        if (!files.has(relative)) fs.rmSync(path.join(dir, relative));
+    }
+    for (const relative of sent_folders.reverse()) {
+        if (!folders.includes(relative)) fs.rmdirSync(path.join(dir, relative));
+    }
+}
+
+function console_tail(text) {
+    const plain = text.replace(/\x1b\[[0-9;]*[A-Za-z]/g, '').replace(/\r/g, '');
+    return plain.split('\n').slice(-20).join('\n');
+}
+
+async function main() {
+    const [machine, dir_argument, batch] = process.argv.slice(2);
+    if (process.argv.length !== 5) usage_error('usage: run_dosbox_x.js MACHINE DIR BATCH');
+    const dir = path.resolve(dir_argument);
+    if (!fs.existsSync(path.join(dir, batch))) usage_error(`no ${batch} in ${dir}`);
+    const seconds = Number(process.env.DOSBOX_TIMEOUT || 30);
+
+    const emulators = load_emulators();
+    const {files: sent, folders: sent_folders, empty_folders} = read_folder(dir);
+    const init = [{dosboxConf: conf_text(machine, batch, empty_folders), jsdosConf: {version: '8'}}];
+    for (const [name, contents] of sent) init.push({path: name, contents: new Uint8Array(contents)});
+
+    let console_text = '';
+    const where = `DOSBox-X (${machine}, ${batch})`;
+    const crashed = (error) => {
+        process.stderr.write(`run_dosbox_x: ${where} crashed: ${String(error).slice(0, 200)}\n`);
+        process.stderr.write(`--- DOSBox-X console, last lines:\n${console_tail(console_text)}\n`);
+        process.exit(kCrashed);
+    };
+    process.on('uncaughtException', crashed);
+    process.on('unhandledRejection', crashed);
+    const engine = await emulators.dosboxXNode(init);
+    const status = await new Promise((resolve) => {
+        const finish = (value) => {
+            clearTimeout(timer);
+            clearInterval(poll);
+            resolve(value);
+        };
+        const timer = setTimeout(() => finish(kTimeout), seconds * 1000);
+        const poll = setInterval(async () => {
+            const tree = await engine.fsTree();
+            if ((tree.nodes || []).some((node) => node.name === kDoneFile)) finish(0);
+        }, kPollMilliseconds);
+        engine.events().onStdout((text) => {
+            console_text += text;
+        });
+        engine.events().onExit(() => finish(kFailed));
+    });
+    if (status === 0) {
+        await copy_back(engine, dir, sent, sent_folders);
+    } else if (status === kTimeout) {
+        process.stderr.write(`run_dosbox_x: ${where} did not finish within ${seconds} s\n`);
+    } else {
+        process.stderr.write(`run_dosbox_x: ${where} stopped before the batch ended\n`);
+    }
+    if (status !== 0) {
+        process.stderr.write(`--- DOSBox-X console, last lines:\n${console_tail(console_text)}\n`);
+    }
+    // process.exit ends the emulator with the program, even one that hangs.
+    return status;
+}
+
+main().then(
+    (status) => process.exit(status),
+    (error) => {
+        process.stderr.write(`run_dosbox_x: ${error && error.stack ? error.stack : error}\n`);
+        process.exit(kFailed);
+    });

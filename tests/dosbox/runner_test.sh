@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# run_dosbox.sh on the engine that DOS_ENGINE names: after a run the folder holds what C: held
+# at its end, and the exit status says how the run went (0, 124 for a hung program, 1 for a
+# batch or machine that is not there); and the shell's variables are the ones run_dosbox.sh
+# states for the engine.
+#
+#   runner_test.sh [WORK_DIR]
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+
+dos_work_dir "${1:-}" runner
+
+# Runs run_dosbox with the arguments after the first and checks that it ends with the first.
+expect_status() {
+    local want=$1 status=0
+    shift
+    run_dosbox "$@" 2>"$work/stderr.txt" || status=$?
+    if [[ $status -eq 77 ]]; then
+        cat "$work/stderr.txt" >&2
+        exit 77
+    fi
+    if [[ $status -ne $want ]]; then
+        dos_fail "run_dosbox $*: expected status $want, got $status"
+        cat "$work/stderr.txt" >&2
+    fi
+}
+
+# A batch that makes a folder and a file in it, rewrites a file, deletes one and leaves one,
+# writes into empty folders, removes one, and lists the shell's variables.
+dir=$work/ends
+mkdir -p "$dir/EMPTY" "$dir/OUTER/INNER" "$dir/OLD"
+printf 'kept\r\n' >"$dir/KEPT.TXT"
+printf 'old\r\n' >"$dir/CHANGED.TXT"
+printf 'gone\r\n' >"$dir/GONE.TXT"
+dos_write "$dir/TEST.BAT" '@echo off' 'mkdir NEW' 'echo made>NEW\MADE.TXT' 'echo new>CHANGED.TXT' \
+    'del GONE.TXT' 'echo in>EMPTY\IN.TXT' 'echo inner>OUTER\INNER\IN.TXT' 'rmdir OLD' \
+    'set >SET.TXT'
+expect_status 0 vgaonly "$dir" TEST.BAT
+files=(
+    # file         what it must hold afterwards
+    "KEPT.TXT      kept"
+    "CHANGED.TXT   new"
+    "NEW/MADE.TXT  made"
+    "EMPTY/IN.TXT  in"
+    "OUTER/INNER/IN.TXT inner"
+)
+for row in "${files[@]}"; do
+    read -r file want <<<"$row"
+    got=$(tr -d '\r' <"$dir/$file" 2>/dev/null)
+    [[ $got == "$want" ]] || dos_fail "after the run $file holds '${got:-nothing}', not '$want'"
+done
+[[ ! -e $dir/GONE.TXT ]] || dos_fail "GONE.TXT, deleted by the batch, is still there"
+[[ ! -e $dir/OLD ]] || dos_fail "OLD, removed by the batch, is still there"
+variables=$(tr -d '\r' <"$dir/SET.TXT" 2>/dev/null)
+if [[ $variables != "$(printf '%s\n' "${DOS_SHELL_VARIABLES[@]}")" ]]; then
+    dos_fail "the shell's variables are not DOS_SHELL_VARIABLES but:"$'\n'"$variables"
+fi
+[[ ! -e $dir/RUNDONE.TXT ]] || dos_fail "the runner's end marker RUNDONE.TXT was left behind"
+
+# A program that never ends (jmp $) is stopped after DOSBOX_TIMEOUT seconds.
+dir=$work/hangs
+mkdir -p "$dir"
+printf '\xEB\xFE' >"$dir/HANG.COM"
+dos_write "$dir/TEST.BAT" '@echo off' 'HANG.COM'
+DOSBOX_TIMEOUT=3 expect_status 124 vgaonly "$dir" TEST.BAT
+
+expect_status 1 vgaonly "$dir" NONE.BAT
+expect_status 1 no_such_machine "$dir" TEST.BAT
+
+[[ $dos_failures -eq 0 ]] || exit 1
+echo "run_dosbox.sh on $DOS_ENGINE_NAME: the folder and the exit statuses are as expected"
