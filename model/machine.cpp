@@ -14,6 +14,8 @@ namespace {
 // A program gone wild can write everywhere; the first ones tell the story.
 constexpr size_t kMaxStrayWrites = 1024;
 constexpr uint16_t kConventionalKbLimit = 640;
+// The most of an environment block that a 16-bit byte count can reach in whole paragraphs.
+constexpr uint32_t kLargestEnvironment = 0xFFF0;
 
 // The process header DOS builds; `memory_top` is the first segment past the process's block.
 void write_psp(Machine& machine, uint16_t psp, uint16_t memory_top, uint16_t parent,
@@ -50,19 +52,27 @@ void Machine::lay_out() {
 
     // The command interpreter that started the program, and its environment right after it.
     set_first_mcb(kDefaultFirstMcb);
-    parent_psp_ = uint16_t(first_mcb_ + 1);
-    parent_environment_ = uint16_t(parent_psp_ + kInterpreterParagraphs + 1);
+    const uint16_t parent = uint16_t(first_mcb_ + 1);
+    const uint16_t environment = uint16_t(parent + kInterpreterParagraphs + 1);
     const std::string variables = environment_bytes(config_.environment, {}, 0);
     const uint16_t environment_paragraphs =
         uint16_t((std::max<size_t>(variables.size(), config_.parent_environment_bytes) + 15) / 16);
-    const uint16_t free_mcb = uint16_t(parent_environment_ + environment_paragraphs);
+    const uint16_t free_mcb = uint16_t(environment + environment_paragraphs);
     write_chain(*this, first_mcb_,
-                {{kMiddleBlock, parent_psp_, kInterpreterParagraphs, "COMMAND"},
-                 {kMiddleBlock, parent_psp_, environment_paragraphs, {}},
+                {{kMiddleBlock, parent, kInterpreterParagraphs, "COMMAND"},
+                 {kMiddleBlock, parent, environment_paragraphs, {}},
                  {kLastBlock, kFreeOwner, uint16_t(memory_top() - free_mcb - 1), {}}});
-    write_psp(*this, parent_psp_, uint16_t(parent_psp_ + kInterpreterParagraphs), parent_psp_,
-              parent_environment_);
-    write_bytes(linear(parent_environment_, 0), variables);
+    set_parent(parent, environment);
+    write_bytes(linear(environment, 0), variables);
+}
+
+void Machine::set_parent(uint16_t psp, uint16_t environment) {
+    parent_psp_ = psp;
+    parent_environment_ = environment;
+    parent_environment_paragraphs_ =
+        environment == 0 ? 0 : read_block(*this, uint16_t(environment - 1)).paragraphs;
+    const uint16_t top = uint16_t(psp + read_block(*this, uint16_t(psp - 1)).paragraphs);
+    write_psp(*this, psp, top, psp, environment);
 }
 
 uint16_t Machine::memory_top() const {
@@ -115,6 +125,13 @@ bool Machine::program_may_write(uint32_t address, uint32_t size) const {
         const Block block = read_block(*this, uint16_t(program_psp_ - 1));
         if (inside(linear(program_psp_, 0), linear(program_psp_, 0) + block.paragraphs * 16u))
             return true;
+    }
+    if (config_.writes_parent_environment && parent_environment_ != 0) {
+        const uint32_t environment = linear(parent_environment_, 0);
+        const uint32_t bytes = std::min(parent_environment_paragraphs_ * 16u, kLargestEnvironment);
+        if (inside(environment, environment + bytes)) return true;
+        const uint32_t owner = linear(uint16_t(parent_environment_ - 1), 1);
+        if (inside(owner, owner + 2)) return true;
     }
     return std::any_of(allowed_.begin(), allowed_.end(), [&](const MemoryRange& range) {
         return inside(range.address, range.address + range.size);
