@@ -14,6 +14,7 @@ ParentEnvironment parent_environment;
 namespace {
 
 constexpr uint16_t kResizeFunction = 0x4a00;
+constexpr uint16_t kErrorNoMemory = 8;
 // 512 KB: more than any DOS can give, so DOS answers with the largest size the block can have.
 constexpr uint16_t kLargestRequest = 0x8000;
 // From 1000h paragraphs on, the byte count no longer fits 16 bits; this many whole paragraphs do.
@@ -29,10 +30,11 @@ MemoryControlBlock header_of(uint16_t block_segment) {
 }
 
 // DOS function 4Ah on the parent's block; `paragraphs` goes in as the request and comes back as
-// DOS's answer. A DOS that makes the caller the owner of a resized block (DOSBox does) would leave
-// the parent's environment to a process that is about to end, and a DOS that frees an ended
-// process's memory would free it: the owner is written back. True when DOS granted the request.
-bool resize_environment(uint16_t segment, uint16_t& paragraphs) {
+// DOS's answer, and the result is DOS's error code, 0 when it granted the request. A DOS that makes
+// the caller the owner of a resized block (DOSBox does) would leave the parent's environment to a
+// process that is about to end, and a DOS that frees an ended process's memory would free it: the
+// owner is written back.
+uint16_t resize_environment(uint16_t segment, uint16_t& paragraphs) {
     Regs regs{};
     regs[Regs::kAx] = kResizeFunction;
     regs[Regs::kEs] = segment;
@@ -40,7 +42,7 @@ bool resize_environment(uint16_t segment, uint16_t& paragraphs) {
     const bool refused = platform::software_interrupt(0x21, regs);
     paragraphs = regs[Regs::kBx];
     platform::write_word(header_of(segment).at(MemoryControlBlock::kOwner), parent_segment());
-    return !refused;
+    return refused ? regs[Regs::kAx] : 0;
 }
 
 } // namespace
@@ -82,11 +84,14 @@ uint16_t environment_capacity() {
     const uint16_t size =
         platform::read_word(header_of(segment).at(MemoryControlBlock::kSizeParagraphs));
     uint16_t paragraphs = kLargestRequest;
+    const uint16_t error = resize_environment(segment, paragraphs);
     // Granted (the memory after the block was free): the parent must not keep 512 KB for good.
-    if (resize_environment(segment, paragraphs)) {
+    if (error == 0) {
         paragraphs = size;
         resize_environment(segment, paragraphs);
     }
+    // Any other refusal means DOS found no block or a broken arena, and BX tells no size.
+    if (error != 0 && error != kErrorNoMemory) return 0;
     return paragraphs >= kLargestCapacity / platform::kParagraphBytes
                ? kLargestCapacity
                : uint16_t(paragraphs * platform::kParagraphBytes);

@@ -2,6 +2,8 @@
 // lies, what lies between, where the chain ends or breaks.
 #include "model/parent_layout.h"
 
+#include <stdexcept>
+
 #include "model/environment.h"
 
 namespace model {
@@ -39,9 +41,12 @@ std::vector<uint16_t> lay_out_parent(Machine& machine, const std::vector<LaidBlo
     for (size_t i = 0; i < blocks.size(); ++i)
         write(i, headers[i] + 1 == program_space ? kFreeOwner : kHeldOwner);
     machine.set_parent(interpreter, environment);
-    if (environment != 0)
-        machine.write_bytes(linear(environment, 0),
-                            environment_bytes(machine.config().environment, {}, 0));
+    if (environment != 0) {
+        const std::string variables = environment_bytes(machine.config().environment, {}, 0);
+        if (variables.size() > read_block(machine, uint16_t(environment - 1)).paragraphs * 16u)
+            throw std::invalid_argument("the variables do not fit the environment block");
+        machine.write_bytes(linear(environment, 0), variables);
+    }
     load();
     for (size_t i = 0; i < blocks.size(); ++i)
         if (blocks[i].role == Role::kFree && headers[i] + 1 != program_space) write(i, kFreeOwner);

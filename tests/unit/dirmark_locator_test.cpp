@@ -99,6 +99,8 @@ std::vector<CapacityCase> capacity_cases() {
         blocks.insert(blocks.end() - 1, {Role::kFree, paragraphs});
         return blocks;
     };
+    std::vector<LaidBlock> broken_after = plain_layout();
+    broken_after.back().signature = '#';
     std::vector<LaidBlock> granted = plain_layout();
     granted.back() = rest_of_memory({granted.begin(), granted.end() - 1}, Role::kFree);
     return {
@@ -113,6 +115,8 @@ std::vector<CapacityCase> capacity_cases() {
          model::ResizeOwner::kCaller, 0xFFF0, 0x1000},
         {"Paragraphs7000hCapped", free_after(plain_layout(), 0x7000 - 5), model::ResizeOwner::kKept,
          0xFFF0, 0x7000},
+        // DOS answers error 7, and its BX is no size.
+        {"BrokenHeaderAfterIsNoRoom", broken_after, model::ResizeOwner::kCaller, 0, 4},
         {"GrantedShrunkBackOwnerToCaller", granted, model::ResizeOwner::kCaller, 64, 4},
         {"GrantedShrunkBackOwnerKept", granted, model::ResizeOwner::kKept, 64, 4},
     };

@@ -1,0 +1,90 @@
+// The directory marker's main routine: DRV and CWD into the parent's block, messages, statuses.
+#include "dirmark/dirmark.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dirmark_machine.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kBanner = "(C) 2026 Batch Tools Team Set DRV and CWD.\r\n";
+const std::string kNotFound = "Sorry can't find Parent environment.\r\n";
+
+std::string no_room(const std::string& text) {
+    return "No room in environment for " + text + "\r\n";
+}
+
+struct DriverCase {
+    const char* name;
+    std::string block;   // the environment block's first bytes
+    uint16_t paragraphs; // its capacity
+    uint8_t drive;       // current drive, 0 = A:
+    std::string path;    // its current directory, as DOS keeps it
+    int16_t status;
+    std::string errors; // standard error
+    std::string after;  // the block's first bytes afterwards
+};
+
+void PrintTo(const DriverCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DirmarkDriver : public testing::TestWithParam<DriverCase> {};
+
+TEST_P(DirmarkDriver, Run_StoresDriveAndDirectory) {
+    const DriverCase& test = GetParam();
+    model::MachineConfig config;
+    config.environment = {};
+    config.current_drive = test.drive;
+    config.valid_drives = {0, 2, 3};
+    config.directories[test.drive] = test.path;
+    DirmarkMachine host(dirmark_test::plain_layout(test.paragraphs), config);
+    std::string block = test.block;
+    block.resize(test.paragraphs * 16u, 'X');
+    host.set_block(block);
+
+    EXPECT_EQ(dirmark::run(), test.status);
+
+    EXPECT_EQ(host.machine.output(2), test.errors);
+    EXPECT_EQ(host.machine.output(1), "");
+    EXPECT_EQ(host.block(uint32_t(test.after.size())), test.after);
+    EXPECT_TRUE(host.machine.records().stray_writes.empty());
+}
+
+const std::string kDeep(63, 'D');
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DirmarkDriver,
+    testing::Values(
+        DriverCase{"DeepDirectory", "A=1\0\0"s, 4, 2, "DOS\\UTIL", 0, kBanner,
+                   "A=1\0DRV=C:\0CWD=\\DOS\\UTIL\0\0"s},
+        DriverCase{"RootOfD", "A=1\0\0"s, 4, 3, "", 0, kBanner, "A=1\0DRV=D:\0CWD=\\\0\0"s},
+        DriverCase{"LongestPath", "\0"s, 8, 2, kDeep, 0, kBanner,
+                   "DRV=C:\0CWD=\\"s + kDeep + "\0\0"s},
+        DriverCase{"EmptyEnvironment", "\0"s, 4, 0, "", 0, kBanner, "DRV=A:\0CWD=\\\0\0"s},
+        DriverCase{"StoredInTheMiddleReplaced", "A=1\0DRV=X:\0CWD=\\OLD\0Z=2\0\0"s, 4, 2, "DOS", 0,
+                   kBanner, "A=1\0Z=2\0DRV=C:\0CWD=\\DOS\0\0"s},
+        DriverCase{"NoRoomForCwd", "\0"s, 1, 2, "DOS\\UTIL", 1,
+                   kBanner + no_room("CWD=\\DOS\\UTIL"), "DRV=C:\0\0"s},
+        DriverCase{"NoRoomForEither", "FULL=012345678\0\0"s, 1, 2, "DOS", 1,
+                   kBanner + no_room("DRV=C:") + no_room("CWD=\\DOS"), "FULL=012345678\0\0"s},
+        DriverCase{"DirectoryUnreadable", "A=1\0\0"s, 4, 1, "", 3, kBanner, "A=1\0\0"s}),
+    [](const testing::TestParamInfo<DriverCase>& info) { return info.param.name; });
+
+TEST(DirmarkDriverNotFound, Run_SaysSoAndReadsNoDirectory) {
+    std::vector<model::LaidBlock> blocks = dirmark_test::plain_layout();
+    blocks[2].owner = model::kOtherOwner;
+    DirmarkMachine host(blocks);
+
+    EXPECT_EQ(dirmark::run(), 2);
+
+    EXPECT_EQ(host.machine.output(2), kBanner + kNotFound);
+    EXPECT_TRUE(host.machine.records().resize_requests.empty());
+    EXPECT_TRUE(host.machine.records().stray_writes.empty());
+}
+
+} // namespace
