@@ -11,12 +11,9 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kBanner = "(C) 2026 Batch Tools Team Set DRV and CWD.\r\n";
-const std::string kNotFound = "Sorry can't find Parent environment.\r\n";
-
-std::string no_room(const std::string& text) {
-    return "No room in environment for " + text + "\r\n";
-}
+using dirmark_test::kBanner;
+using dirmark_test::kNotFound;
+using dirmark_test::no_room;
 
 struct DriverCase {
     const char* name;

@@ -8,12 +8,7 @@
 #include "dirmark/locator.h"
 #include "model/loader.h"
 #include "model/machine.h"
-#include "tests/dirmark_layouts.h"
-
-inline model::MachineConfig dirmark_config(model::MachineConfig config = {}) {
-    config.writes_parent_environment = true;
-    return config;
-}
+#include "tests/dirmark_cases.h"
 
 // The arena of `blocks`, a one-byte program loaded into its first free block, and the locator's
 // state as the tool starts with it.
@@ -22,7 +17,7 @@ public:
     explicit DirmarkMachine(
         const std::vector<model::LaidBlock>& blocks = dirmark_test::plain_layout(),
         model::MachineConfig config = {})
-        : machine(dirmark_config(std::move(config))) {
+        : machine(dirmark_test::dirmark_config(std::move(config))) {
         headers = model::lay_out_parent(machine, blocks,
                                         [this] { model::load_program(machine, {0xc3}, ""); });
         platform::host::attach(machine);

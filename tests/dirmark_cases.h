@@ -1,4 +1,5 @@
-// Memory arenas around the command interpreter, shared by dirmark's host and program tests.
+// Memory arenas around the command interpreter and the texts dirmark writes, shared by its host
+// and program tests.
 #pragma once
 
 #include <ostream>
@@ -19,6 +20,19 @@ constexpr uint16_t kProgramSpace = 0x1000;
 constexpr uint16_t kInterpreter = 0xA0;
 constexpr uint16_t kEnvironment = 4;    // 64 bytes
 constexpr uint16_t kMemoryTop = 0xA000; // 640 KB
+
+const std::string kBanner = "(C) 2026 Batch Tools Team Set DRV and CWD.\r\n";
+const std::string kNotFound = "Sorry can't find Parent environment.\r\n";
+
+inline std::string no_room(const std::string& text) {
+    return "No room in environment for " + text + "\r\n";
+}
+
+// A machine on which the program may edit its parent's environment block.
+inline model::MachineConfig dirmark_config(model::MachineConfig config = {}) {
+    config.writes_parent_environment = true;
+    return config;
+}
 
 struct ArenaCase {
     std::string name;
