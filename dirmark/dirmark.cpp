@@ -47,7 +47,7 @@ bool store(char* text) {
 
 int16_t run() {
     platform::print(kStandardError, kBanner.bytes);
-    if (environment_pointer().is_null()) {
+    if (find_parent_environment() == 0) {
         platform::print(kStandardError, "Sorry can't find Parent environment.\n");
         return kNoParentEnvironment;
     }

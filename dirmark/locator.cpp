@@ -98,15 +98,15 @@ uint16_t environment_capacity() {
 }
 
 uint16_t environment_used() {
-    const FarAddress block = environment_pointer();
-    if (block.is_null()) return 0;
+    const uint16_t segment = find_parent_environment();
+    if (segment == 0) return 0;
     const uint16_t capacity = environment_capacity();
     // String by string to the empty one that closes the list; a block whose first byte is NUL is
     // an empty list, as DOS and the interpreter read it.
     uint16_t offset = 0;
     while (offset < capacity) {
-        if (platform::read_byte(block.advanced(offset)) == 0) return uint16_t(offset + 1);
-        while (++offset < capacity && platform::read_byte(block.advanced(offset)) != 0) {
+        if (platform::read_byte({segment, offset}) == 0) return uint16_t(offset + 1);
+        while (++offset < capacity && platform::read_byte({segment, offset}) != 0) {
         }
         ++offset;
     }

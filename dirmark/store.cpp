@@ -29,10 +29,10 @@ void remove_entry(FarAddress start) {
 int16_t append(const char* text) {
     const uint16_t length = string_length(text);
     if (uint16_t(length + 1) > environment_free()) return -1;
-    FarAddress destination = environment_pointer().advanced(uint16_t(environment_used() - 1));
-    for (uint16_t i = 0; i < length; ++i)
+    const FarAddress destination = {find_parent_environment(), uint16_t(environment_used() - 1)};
+    // The text's own NUL ends the new entry; one more closes the list.
+    for (uint16_t i = 0; i <= length; ++i)
         write_byte(destination.advanced(i), uint8_t(text[i]));
-    write_byte(destination.advanced(length), 0);
     write_byte(destination.advanced(uint16_t(length + 1)), 0);
     return 0;
 }
@@ -78,7 +78,7 @@ FarAddress find_variable(const char* name) {
     // before that end.
     if (environment_used() == 0) return {};
     const uint16_t length = string_length(name);
-    for (FarAddress entry = environment_pointer(); read_byte(entry) != 0;
+    for (FarAddress entry = {find_parent_environment(), 0}; read_byte(entry) != 0;
          entry = entry.advanced(uint16_t(far_string_length(entry) + 1))) {
         if (name_matches(name, entry) && read_byte(entry.advanced(length)) == '=')
             return entry.advanced(uint16_t(length + 1));
@@ -87,7 +87,7 @@ FarAddress find_variable(const char* name) {
 }
 
 int16_t put_variable(char* text) {
-    if (environment_pointer().is_null()) return -1;
+    if (find_parent_environment() == 0) return -1;
     const int16_t equals = index_of_char(text, '=');
     if (equals >= 0) {
         for (int16_t i = 0; i < equals; ++i)
