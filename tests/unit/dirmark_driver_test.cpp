@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                    kBanner, "A=1\0Z=2\0DRV=C:\0CWD=\\DOS\0\0"s},
         DriverCase{"NoRoomForCwd", "\0"s, 1, 2, "DOS\\UTIL", 1,
                    kBanner + no_room("CWD=\\DOS\\UTIL"), "DRV=C:\0\0"s},
+        // Six bytes free: DRV=C: needs seven, CWD=\ at the root six.
+        DriverCase{"NoRoomForDrvOnly", "FULL=012\0\0"s, 1, 2, "", 1, kBanner + no_room("DRV=C:"),
+                   "FULL=012\0CWD=\\\0\0"s},
         DriverCase{"NoRoomForEither", "FULL=012345678\0\0"s, 1, 2, "DOS", 1,
                    kBanner + no_room("DRV=C:") + no_room("CWD=\\DOS"), "FULL=012345678\0\0"s},
         DriverCase{"DirectoryUnreadable", "A=1\0\0"s, 4, 1, "", 3, kBanner, "A=1\0\0"s}),
