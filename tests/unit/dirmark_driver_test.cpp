@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "dirmark/store.h"
 #include "dirmark_machine.h"
+#include "host_machine.h"
 
 namespace {
 
@@ -88,3 +90,43 @@ TEST(DirmarkDriverNotFound, Run_SaysSoAndReadsNoDirectory) {
 }
 
 } // namespace
+
+// A DOS that writes a path of `length` characters: the directory string takes 78 at most.
+TEST(DirmarkDriverPathLimit, Run_LongestDirectoryStringOrStatus3) {
+    for (const uint16_t length : {75, 76, 120}) {
+        DirmarkMachine host(dirmark_test::plain_layout(8));
+        model::Machine& machine = host.machine;
+        machine.install_handler(0x21, [&machine, length](model::Registers& regs) {
+            regs.flags &= uint16_t(~model::kCarryFlag);
+            switch (regs.ax >> 8) {
+            case 0x19:
+                regs.ax = uint16_t((regs.ax & 0xFF00) | machine.current_drive());
+                break;
+            case 0x47:
+                machine.write_bytes(model::linear(regs.ds, regs.si),
+                                    std::string(length, 'P') + '\0');
+                break;
+            case 0x4A: {
+                const model::ResizeAnswer answer = machine.resize_block(regs.es, regs.bx);
+                regs.bx = answer.largest;
+                if (answer.error != 0) {
+                    regs.flags |= model::kCarryFlag;
+                    regs.ax = answer.error;
+                }
+                break;
+            }
+            default:
+                FAIL() << "service " << (regs.ax >> 8);
+            }
+        });
+        const std::string what = std::to_string(length) + " characters";
+
+        const int16_t status = dirmark::run();
+
+        EXPECT_EQ(status, length <= 75 ? 0 : 3) << what;
+        const auto stored = text_at(dirmark::find_variable("CWD"));
+        EXPECT_EQ(stored,
+                  length <= 75 ? std::optional("\\" + std::string(length, 'P')) : std::nullopt)
+            << what;
+    }
+}

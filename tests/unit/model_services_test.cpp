@@ -7,6 +7,13 @@
 #include "model/arena.h"
 #include "model/machine.h"
 
+namespace model {
+// Names the DOS behaviour in messages about the resize cases.
+void PrintTo(ResizeOwner owner, std::ostream* os) {
+    *os << (owner == ResizeOwner::kCaller ? "owner to caller" : "owner kept");
+}
+} // namespace model
+
 namespace {
 
 constexpr uint16_t kUntouched = 0x5A5A;
