@@ -95,25 +95,38 @@ std::optional<uint16_t> allocate_block(Machine& machine, uint16_t owner, uint16_
 ResizeAnswer resize_arena_block(Machine& machine, uint16_t segment, uint16_t paragraphs) {
     const uint16_t mcb = uint16_t(segment - 1);
     Block block = read_block(machine, mcb);
-    if (!valid_signature(block.signature)) return {kErrorArenaTrashed, 0};
-    if (block.owner == kFreeOwner) return {kErrorBadBlock, 0};
+    if (!valid_signature(block.signature) || block.owner == kFreeOwner) return {kErrorBadBlock, 0};
 
-    const uint16_t next = uint16_t(segment + block.paragraphs);
-    const Block following = read_block(machine, next);
-    const bool free_after = block.signature == kMiddleBlock &&
-                            valid_signature(following.signature) && following.owner == kFreeOwner;
-    // Space this block can span: itself plus a free neighbour and its header.
-    const uint32_t room = block.paragraphs + (free_after ? following.paragraphs + 1u : 0u);
-    if (paragraphs > room) return {kErrorNoMemory, uint16_t(room)};
+    // Every free block that follows joins this one before DOS measures; a broken header on the
+    // way, or a chain running past the last segment, is a trashed arena.
+    uint32_t room = block.paragraphs;
+    char last = block.signature;
+    while (last == kMiddleBlock) {
+        const uint32_t next = segment + room;
+        if (next >= 0xFFFF) return {kErrorArenaTrashed, 0};
+        const Block following = read_block(machine, uint16_t(next));
+        if (!valid_signature(following.signature)) return {kErrorArenaTrashed, 0};
+        if (following.owner != kFreeOwner) break;
+        room += following.paragraphs + 1u;
+        last = following.signature;
+    }
+    if (segment + room > 0xFFFF) return {kErrorArenaTrashed, 0};
 
-    const char last = free_after ? following.signature : block.signature;
+    // Refused, the block still grows to the largest size it can have.
+    const bool granted = paragraphs <= room;
+    const uint16_t size = granted ? paragraphs : uint16_t(room);
+    // DOSBox (measured) makes the caller the owner of every block it resizes or refuses, but not
+    // of one asked for the size it already has.
+    if (machine.config().resize_owner == ResizeOwner::kCaller &&
+        (!granted || size != block.paragraphs))
+        block.owner = machine.program_psp();
     const uint16_t end = uint16_t(segment + room);
-    const uint16_t rest = uint16_t(segment + paragraphs);
+    const uint16_t rest = uint16_t(segment + size);
     block.signature = rest < end ? kMiddleBlock : last;
-    block.paragraphs = paragraphs;
+    block.paragraphs = size;
     write_block(machine, mcb, block);
     write_rest(machine, rest, end, last);
-    return {0, paragraphs};
+    return granted ? ResizeAnswer{0, size} : ResizeAnswer{kErrorNoMemory, uint16_t(room)};
 }
 
 } // namespace model

@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint16_t kErrorAccessDenied = 5;
 constexpr uint16_t kErrorInvalidDrive = 0x0F;
+constexpr uint16_t kErrorNoMemory = 8;
 constexpr uint8_t kLastDos1Function = 0x2E;
 constexpr uint8_t kGetProcessHeader = 0x62; // DOS 3 and later; 51h does the same from DOS 2
 constexpr uint16_t kDirectoryBufferBytes = 64;
@@ -88,6 +89,8 @@ std::optional<std::string> Machine::current_directory(uint8_t drive) const {
 ResizeAnswer Machine::resize_block(uint16_t segment, uint16_t paragraphs) {
     const ResizeAnswer answer = resize_arena_block(*this, segment, paragraphs);
     records_.resize_requests.push_back({segment, paragraphs, answer.error == 0});
+    if (segment == parent_environment_)
+        parent_environment_paragraphs_ = read_block(*this, uint16_t(segment - 1)).paragraphs;
     return answer;
 }
 
@@ -158,7 +161,8 @@ void Machine::dos_service(Registers& regs) {
         const ResizeAnswer answer = resize_block(regs.es, regs.bx);
         if (answer.error != 0) {
             fail(regs, answer.error);
-            regs.bx = answer.largest;
+            // Only a refusal for want of memory tells the largest size; a bad block leaves BX.
+            if (answer.error == kErrorNoMemory) regs.bx = answer.largest;
             return;
         }
         succeed(regs);

@@ -17,6 +17,8 @@ constexpr uint16_t kConventionalKbLimit = 640;
 // What DOS hands out is not cleared: every byte of the arena that neither DOS nor the
 // interpreter wrote holds this, so a program that counts on zeros shows.
 constexpr uint8_t kUnclearedByte = 0xCC;
+// The most of an environment block that a 16-bit byte count can reach in whole paragraphs.
+constexpr uint32_t kLargestEnvironment = 0xFFF0;
 
 // The process header DOS builds; `memory_top` is the first segment past the process's block.
 void write_psp(Machine& machine, uint16_t psp, uint16_t memory_top, uint16_t parent,
@@ -56,25 +58,41 @@ void Machine::lay_out() {
     // The command interpreter that started the program, and its environment right after it.
     parent_psp_ = uint16_t(kDefaultFirstMcb + 1);
     const uint16_t interpreter_top = uint16_t(parent_psp_ + kInterpreterParagraphs);
-    interpreter_end_ = has_arena() ? lay_out_arena(interpreter_top) : interpreter_top;
-    write_psp(*this, parent_psp_, interpreter_top, parent_psp_, parent_environment_);
+    if (has_arena()) {
+        interpreter_end_ = lay_out_arena(interpreter_top);
+    } else {
+        interpreter_end_ = interpreter_top;
+        set_parent(parent_psp_, 0);
+    }
 }
 
 // The interpreter's block ends at `interpreter_top`; returns where the free memory's header is.
 uint16_t Machine::lay_out_arena(uint16_t interpreter_top) {
     set_first_mcb(kDefaultFirstMcb);
-    parent_environment_ = uint16_t(interpreter_top + 1);
+    const uint16_t environment = uint16_t(interpreter_top + 1);
     const std::string variables = environment_bytes(config_.environment, {}, 0);
     const uint16_t environment_paragraphs =
         uint16_t((std::max<size_t>(variables.size(), config_.parent_environment_bytes) + 15) / 16);
-    const uint16_t free_mcb = uint16_t(parent_environment_ + environment_paragraphs);
+    const uint16_t free_mcb = uint16_t(environment + environment_paragraphs);
     const std::string name = config_.dos_major >= 4 ? "COMMAND" : ""; // names came with DOS 4
     write_chain(*this, first_mcb_,
                 {{kMiddleBlock, parent_psp_, kInterpreterParagraphs, name},
                  {kMiddleBlock, parent_psp_, environment_paragraphs, {}},
                  {kLastBlock, kFreeOwner, uint16_t(memory_top() - free_mcb - 1), {}}});
-    write_bytes(linear(parent_environment_, 0), variables);
+    set_parent(parent_psp_, environment);
+    write_bytes(linear(environment, 0), variables);
     return free_mcb;
+}
+
+void Machine::set_parent(uint16_t psp, uint16_t environment) {
+    parent_psp_ = psp;
+    parent_environment_ = environment;
+    parent_environment_paragraphs_ =
+        environment == 0 ? 0 : read_block(*this, uint16_t(environment - 1)).paragraphs;
+    // DOS 1 keeps no block headers: its interpreter's block is the fixed one lay_out gives it.
+    const uint16_t paragraphs =
+        has_arena() ? read_block(*this, uint16_t(psp - 1)).paragraphs : kInterpreterParagraphs;
+    write_psp(*this, psp, uint16_t(psp + paragraphs), psp, environment);
 }
 
 uint16_t Machine::memory_top() const {
@@ -130,6 +148,13 @@ bool Machine::program_may_write(uint32_t address, uint32_t size) const {
     if (program_psp_ != 0) {
         const uint32_t begin = linear(program_psp_, 0);
         if (inside(begin, begin + program_paragraphs() * 16u)) return true;
+    }
+    if (config_.writes_parent_environment && parent_environment_ != 0) {
+        const uint32_t environment = linear(parent_environment_, 0);
+        const uint32_t bytes = std::min(parent_environment_paragraphs_ * 16u, kLargestEnvironment);
+        if (inside(environment, environment + bytes)) return true;
+        const uint32_t owner = linear(uint16_t(parent_environment_ - 1), 1);
+        if (inside(owner, owner + 2)) return true;
     }
     return std::any_of(allowed_.begin(), allowed_.end(), [&](const MemoryRange& range) {
         return inside(range.address, range.address + range.size);

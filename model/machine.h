@@ -47,6 +47,9 @@ struct MachineConfig {
     ResizeOwner resize_owner = ResizeOwner::kCaller;
     std::vector<std::string> environment = {"COMSPEC=C:\\COMMAND.COM"}; // NAME=value, verbatim
     uint16_t parent_environment_bytes = 256; // room the interpreter keeps for its variables
+    // The program may edit its parent's environment block, as DIRMARK does: up to the block's
+    // size after the last resize request (at most FFF0h bytes) and the owner word of its header.
+    bool writes_parent_environment = false;
     std::string program_path = "C:\\PROGRAM.COM";
     uint8_t current_drive = 2; // 0 = A:
     uint8_t drive_letters = 5;
@@ -158,6 +161,9 @@ public:
     uint16_t program_psp() const { return program_psp_; }
     // The size of the running program's block in paragraphs, its process header included.
     uint16_t program_paragraphs() const;
+    // Makes the block at `psp` the command interpreter's, with its environment block at
+    // `environment` (0 for none), and writes its process header.
+    void set_parent(uint16_t psp, uint16_t environment);
     // Makes the block at `psp` the running program's and writes its process header.
     void set_program(uint16_t psp, uint16_t environment);
 
@@ -216,6 +222,7 @@ private:
     uint16_t parent_psp_ = 0;
     uint16_t parent_environment_ = 0;
     uint16_t interpreter_end_ = 0;
+    uint16_t parent_environment_paragraphs_ = 0; // as the last resize request left it
     uint16_t program_psp_ = 0;
     uint8_t current_drive_ = 0;
     unsigned status_reads_ = 0;

@@ -12,12 +12,7 @@
 namespace {
 
 std::optional<std::string> value_of(const char* name) {
-    platform::FarAddress at = platform::find_environment_variable(name);
-    if (at.is_null()) return std::nullopt;
-    std::string value;
-    for (char c; (c = char(platform::read_byte(at))) != '\0'; at = at.advanced(1))
-        value += c;
-    return value;
+    return text_at(platform::find_environment_variable(name));
 }
 
 TEST(Environment, Find_FirstVariableOfExactlyThatName) {

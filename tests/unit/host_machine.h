@@ -1,11 +1,14 @@
 // A modelled PC with a program loaded, for running the tool logic through the host backend.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "backend.h"
 #include "model/loader.h"
 #include "model/machine.h"
+#include "platform/services.h"
 
 // The program's block holds a one-byte image; the logic under test runs on the host instead,
 // with the process header, the environment and the command tail that DOS would give it.
@@ -24,4 +27,13 @@ inline model::MachineConfig with_environment(std::vector<std::string> variables)
     model::MachineConfig config;
     config.environment = std::move(variables);
     return config;
+}
+
+// The NUL-ended text at `at` in the modelled memory, or nothing for the null address.
+inline std::optional<std::string> text_at(platform::FarAddress at) {
+    if (at.is_null()) return std::nullopt;
+    std::string text;
+    for (char c; (c = char(platform::read_byte(at))) != '\0'; at = at.advanced(1))
+        text += c;
+    return text;
 }

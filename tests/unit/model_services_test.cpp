@@ -11,6 +11,13 @@
 #include "model/loader.h"
 #include "model/machine.h"
 
+namespace model {
+// Names the DOS behaviour in messages about the resize cases.
+void PrintTo(ResizeOwner owner, std::ostream* os) {
+    *os << (owner == ResizeOwner::kCaller ? "owner to caller" : "owner kept");
+}
+} // namespace model
+
 namespace {
 
 constexpr uint16_t kUntouched = 0x5A5A;
@@ -467,55 +474,100 @@ TEST(Dos, Int20_EndsOnlyWithCsAtTheProcessHeader) {
     }
 }
 
+// Arena from 1000h: the caller's block, block A of another process, two free blocks, and a last
+// block of a third process.
+constexpr uint16_t kResizeFirst = 0x1000;
+constexpr uint16_t kCaller = kResizeFirst + 1;
+constexpr uint16_t kBlockA = kResizeFirst + 0x21 + 1;
+constexpr uint16_t kAOwner = 0x0999;
+constexpr uint16_t kLastSegment = kBlockA + 0x100 + 0x31 + 0x20 + 1;
+constexpr uint16_t kChainEnd = kLastSegment + 0x10;
+
+enum class Damage { kNone, kFirstFreeHeader, kNoHeader };
+
 struct ResizeCase {
     const char* name;
-    uint16_t paragraphs;
-    bool granted;
-    uint16_t bx;         // BX after the call
-    uint16_t free_after; // size of the free block that follows, 0 = none
+    uint16_t segment, paragraphs;
+    Damage damage;
+    uint16_t error;       // 0 when granted
+    uint16_t bx;          // BX after the call
+    uint16_t size;        // the block's size afterwards
+    bool owner_to_caller; // under DOSBox's behaviour; MS-DOS keeps the owner
 };
 
-class DosResize : public testing::TestWithParam<ResizeCase> {};
+void PrintTo(const ResizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-// Arena: [owned 100h][free 50h][owned 10h, last].
-TEST_P(DosResize, Resize_UsesTheFreeBlockAfterIt) {
-    const ResizeCase& test = GetParam();
-    model::Machine machine;
-    constexpr uint16_t kFirst = 0x1000;
-    constexpr uint16_t kOwner = kFirst + 1;
-    model::write_chain(machine, kFirst,
-                       {{model::kMiddleBlock, kOwner, 0x100, {}},
-                        {model::kMiddleBlock, model::kFreeOwner, 0x50, {}},
-                        {model::kLastBlock, 0x0999, 0x10, {}}});
-    machine.set_first_mcb(kFirst);
+class DosResize : public testing::TestWithParam<std::tuple<ResizeCase, model::ResizeOwner>> {};
+
+TEST_P(DosResize, Resize_JoinsFreeBlocksAndAnswersAsDosDoes) {
+    const auto& [test, behaviour] = GetParam();
+    model::MachineConfig config;
+    config.resize_owner = behaviour;
+    model::Machine machine(config);
+    model::write_chain(machine, kResizeFirst,
+                       {{model::kMiddleBlock, kCaller, 0x20, {}},
+                        {model::kMiddleBlock, kAOwner, 0x100, {}},
+                        {model::kMiddleBlock, model::kFreeOwner, 0x30, {}},
+                        {model::kMiddleBlock, model::kFreeOwner, 0x1F, {}},
+                        {model::kLastBlock, 0x0777, 0x10, {}}});
+    machine.set_first_mcb(kResizeFirst);
+    machine.set_program(kCaller, 0);
+    if (test.damage == Damage::kFirstFreeHeader)
+        machine.write_byte(model::linear(kBlockA + 0x100, 0), '#');
+    if (test.damage == Damage::kNoHeader) machine.write_byte(model::linear(test.segment - 1, 0), 0);
+    const model::Block before = model::read_block(machine, uint16_t(test.segment - 1));
     model::Registers regs = registers(0x4A00, test.paragraphs);
-    regs.es = kOwner;
+    regs.es = test.segment;
+    regs.flags = model::kCarryFlag; // success must clear it
 
     machine.interrupt(0x21, regs);
 
-    EXPECT_EQ((regs.flags & model::kCarryFlag) == 0, test.granted);
-    EXPECT_EQ(regs.bx, test.bx);
-    if (!test.granted) {
-        EXPECT_EQ(regs.ax, 8);
+    EXPECT_EQ((regs.flags & model::kCarryFlag) != 0, test.error != 0);
+    if (test.error != 0) {
+        EXPECT_EQ(regs.ax, test.error);
     }
-    const auto arena = model::walk_arena(machine);
-    ASSERT_EQ(arena.back().mcb_segment, kFirst + 0x100 + 0x50 + 2)
-        << "chain must still end where it did";
-    EXPECT_EQ(arena.size(), test.free_after ? 3u : 2u);
-    if (test.free_after) {
-        EXPECT_EQ(arena[1].block.paragraphs, test.free_after);
+    EXPECT_EQ(regs.bx, test.bx);
+    const model::Block after = model::read_block(machine, uint16_t(test.segment - 1));
+    EXPECT_EQ(after.paragraphs, test.size);
+    const bool to_caller = test.owner_to_caller && behaviour == model::ResizeOwner::kCaller;
+    EXPECT_EQ(after.owner, to_caller ? kCaller : before.owner);
+    if (test.damage == Damage::kNone) {
+        const auto arena = model::walk_arena(machine);
+        EXPECT_EQ(arena.back().mcb_segment + arena.back().block.paragraphs + 1, kChainEnd)
+            << "the chain ends where it did";
+        EXPECT_EQ(arena.back().block.signature, model::kLastBlock);
     }
     ASSERT_EQ(machine.records().resize_requests.size(), 1u);
-    EXPECT_EQ(machine.records().resize_requests[0].granted, test.granted);
+    EXPECT_EQ(machine.records().resize_requests[0].granted, test.error == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DosResize,
-                         testing::Values(ResizeCase{"Shrink", 0x80, true, 0x80, 0xD0},
-                                         ResizeCase{"GrowIntoFree", 0x120, true, 0x120, 0x30},
-                                         ResizeCase{"TakeAllFree", 0x151, true, 0x151, 0},
-                                         ResizeCase{"TooBig", 0x152, false, 0x151, 0x50}),
-                         [](const testing::TestParamInfo<ResizeCase>& info) {
-                             return info.param.name;
-                         });
+constexpr uint16_t kRoomOfA = 0x100 + 0x31 + 0x20;
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, DosResize,
+    testing::Combine(
+        testing::Values(
+            ResizeCase{"Shrink", kBlockA, 0x80, Damage::kNone, 0, 0x80, 0x80, true},
+            ResizeCase{"SameSize", kBlockA, 0x100, Damage::kNone, 0, 0x100, 0x100, false},
+            ResizeCase{"GrowAcrossBothFree", kBlockA, 0x140, Damage::kNone, 0, 0x140, 0x140, true},
+            ResizeCase{"TakeAllFree", kBlockA, kRoomOfA, Damage::kNone, 0, kRoomOfA, kRoomOfA,
+                       true},
+            ResizeCase{"TooBigGrowsToLargest", kBlockA, kRoomOfA + 1, Damage::kNone, 8, kRoomOfA,
+                       kRoomOfA, true},
+            ResizeCase{"NothingFreeAfter", kCaller, 0x8000, Damage::kNone, 8, 0x20, 0x20, true},
+            ResizeCase{"LastBlockTooBig", kLastSegment, 0x11, Damage::kNone, 8, 0x10, 0x10, true},
+            ResizeCase{"LastBlockShrink", kLastSegment, 0x08, Damage::kNone, 0, 0x08, 0x08, true},
+            ResizeCase{"BrokenHeaderAfter", kBlockA, 0x140, Damage::kFirstFreeHeader, 7, 0x140,
+                       0x100, false},
+            ResizeCase{"NotABlock", kBlockA, 0x80, Damage::kNoHeader, 9, 0x80, 0x100, false},
+            ResizeCase{"FreeBlock", kBlockA + 0x101, 0x10, Damage::kNone, 9, 0x10, 0x30, false}),
+        testing::Values(model::ResizeOwner::kCaller, model::ResizeOwner::kKept)),
+    [](const testing::TestParamInfo<std::tuple<ResizeCase, model::ResizeOwner>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == model::ResizeOwner::kCaller ? "_OwnerToCaller"
+                                                                       : "_OwnerKept");
+    });
 
 } // namespace

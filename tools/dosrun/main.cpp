@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/arena.h"
 #include "model/environment.h"
 #include "model/hex.h"
 #include "model/loader.h"
@@ -36,6 +37,7 @@ struct Invocation {
     model::MachineConfig config;
     std::string program;
     std::string tail;
+    bool show_parent_environment = false;
 };
 
 class UsageError : public std::runtime_error {
@@ -67,6 +69,18 @@ Value choose(const std::map<std::string, Value>& choices, const std::string& tex
     return found->second;
 }
 
+// "D:GAMES\\DOOM" (or "D:\\GAMES\\DOOM"): drive D: is valid and that is its current directory.
+void set_directory(const std::string& text, model::MachineConfig& config) {
+    if (text.size() < 2 || !std::isalpha(text[0]) || text[1] != ':')
+        throw UsageError("--dir wants DRIVE:PATH, e.g. --dir=C:DOS\\UTIL");
+    const uint8_t drive = uint8_t(std::toupper(text[0]) - 'A');
+    std::string path = text.substr(2);
+    if (!path.empty() && path[0] == '\\') path.erase(0, 1);
+    config.directories[drive] = path;
+    auto& valid = config.valid_drives;
+    if (std::find(valid.begin(), valid.end(), drive) == valid.end()) valid.push_back(drive);
+}
+
 std::string program_path(const std::string& host_path) {
     std::string name = host_path.substr(host_path.find_last_of('/') + 1);
     for (char& c : name)
@@ -77,6 +91,8 @@ std::string program_path(const std::string& host_path) {
 Invocation parse(int argc, char** argv) {
     Invocation invocation;
     model::MachineConfig& config = invocation.config;
+    // A program may edit the interpreter's environment, as DIRMARK does; the changes are shown.
+    config.writes_parent_environment = true;
     bool environment_given = false;
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
@@ -98,6 +114,12 @@ Invocation parse(int argc, char** argv) {
             parse_dos_version(value, config);
         else if (option == "--drive" && value.size() == 1 && std::isalpha(value[0]))
             config.current_drive = uint8_t(std::toupper(value[0]) - 'A');
+        else if (option == "--dir")
+            set_directory(value, config);
+        else if (option == "--env-size")
+            config.parent_environment_bytes = uint16_t(number(value, option));
+        else if (arg == "--show-env")
+            invocation.show_parent_environment = true;
         else if (arg == "--env" && i + 1 < argc) {
             if (!environment_given) config.environment.clear();
             environment_given = true;
@@ -136,6 +158,13 @@ std::string ending(const model::RunResult& result) {
     return {};
 }
 
+// The interpreter's variables, read within its block as the run left it.
+std::vector<std::string> parent_environment(const model::Machine& machine) {
+    const uint16_t segment = machine.parent_environment();
+    return model::read_environment(
+        machine, segment, model::read_block(machine, uint16_t(segment - 1)).paragraphs * 16u);
+}
+
 void print_environment_changes(const std::vector<std::string>& before,
                                const std::vector<std::string>& after) {
     std::vector<std::string> changes;
@@ -151,7 +180,7 @@ void print_environment_changes(const std::vector<std::string>& before,
 }
 
 void report(const model::Machine& machine, const model::RunResult& result,
-            const std::vector<std::string>& environment_before) {
+            const std::vector<std::string>& environment_before, bool show_parent_environment) {
     const model::Records& records = machine.records();
     print_stream("stdout", machine.output(1));
     print_stream("stderr", machine.output(2));
@@ -165,9 +194,13 @@ void report(const model::Machine& machine, const model::RunResult& result,
         std::cout << "  (changed from " << drive_name(machine.config().current_drive) << ")";
     std::cout << "\n";
 
-    const uint32_t limit = machine.config().parent_environment_bytes;
-    print_environment_changes(
-        environment_before, model::read_environment(machine, machine.parent_environment(), limit));
+    const std::vector<std::string> environment_after = parent_environment(machine);
+    print_environment_changes(environment_before, environment_after);
+    if (show_parent_environment) {
+        std::cout << "interpreter's environment:\n";
+        for (const std::string& variable : environment_after)
+            std::cout << "  " << variable << "\n";
+    }
 
     std::cout << "stray writes:" << (records.stray_writes.empty() ? " none" : "") << "\n";
     for (const model::MemoryRange& write : records.stray_writes)
@@ -180,16 +213,16 @@ int main(int argc, char** argv) {
     try {
         const Invocation invocation = parse(argc, argv);
         model::Machine machine(invocation.config);
-        const auto environment_before = model::read_environment(
-            machine, machine.parent_environment(), invocation.config.parent_environment_bytes);
+        const auto environment_before = parent_environment(machine);
         const auto image = model::read_program_file(invocation.program);
         const model::RunResult result = model::run_program(machine, image, invocation.tail);
-        report(machine, result, environment_before);
+        report(machine, result, environment_before, invocation.show_parent_environment);
         return 0;
     } catch (const UsageError& error) {
         std::cerr << "dosrun: " << error.what() << "\n"
                   << "usage: dosrun [--video=CARD] [--no-mouse] [--null-mouse-vector] [--memory=KB]"
-                     " [--dos=X.YY] [--cpu=8086|286|386] [--drive=LETTER] [--env NAME=VALUE]..."
+                     " [--dos=X.YY] [--cpu=8086|286|386] [--drive=LETTER] [--dir=DRIVE:PATH]..."
+                     " [--env NAME=VALUE]... [--env-size=BYTES] [--show-env]"
                      " PROGRAM [arguments...]\n";
     } catch (const std::exception& error) {
         std::cerr << "dosrun: " << error.what() << "\n";

@@ -1,0 +1,83 @@
+// The main routine of the directory marker: DRV and CWD into the parent's environment.
+#include "dirmark/dirmark.h"
+
+#include "dirmark/locator.h"
+#include "dirmark/store.h"
+#include "hwprobe/report.h"
+#include "platform/packed_text.h"
+#include "platform/services.h"
+#include "platform/text_stream.h"
+
+namespace dirmark {
+
+namespace {
+
+using platform::kStandardError;
+using Regs = platform::CpuRegisters;
+
+// The directory string is read with a limit of 79 bytes, its NUL included; after its drive letter,
+// colon and backslash that leaves 75 characters of path.
+constexpr uint16_t kPathLimit = 79 - 3;
+// "CWD=" and the backslash before the path, the path, and the NUL.
+constexpr uint16_t kTextCapacity = 5 + kPathLimit;
+// DOS function 47h writes the path into our process header's command tail area, which is ours
+// and which nothing reads: the one buffer that both the real and the modelled DOS can fill.
+constexpr uint16_t kPathBuffer = platform::ProgramSegmentPrefix::kTailLength;
+
+// The banner: the notice the other tools show, then what this one does.
+constexpr const char* kBannerPieces[] = {hwprobe::kAuthorshipNotice, " Set DRV and CWD.\n"};
+constexpr auto kBanner = platform::packed<platform::packed_size(kBannerPieces)>(kBannerPieces);
+
+char* copy_text(char* destination, const char* text) {
+    while ((*destination = *text++) != '\0')
+        ++destination;
+    return destination;
+}
+
+// Stores `text`, or says on standard error that it found no room; true when it was stored.
+bool store(char* text) {
+    if (put_variable(text) == 0) return true;
+    platform::print(kStandardError, "No room in environment for ");
+    platform::write_handle(kStandardError, text, string_length(text));
+    platform::print(kStandardError, "\n");
+    return false;
+}
+
+} // namespace
+
+int16_t run() {
+    platform::print(kStandardError, kBanner.bytes);
+    if (find_parent_environment() == 0) {
+        platform::print(kStandardError, "Sorry can't find Parent environment.\n");
+        return kNoParentEnvironment;
+    }
+
+    Regs regs{};
+    regs[Regs::kAx] = 0x1900; // get current drive
+    platform::software_interrupt(0x21, regs);
+    const uint8_t drive = uint8_t(regs[Regs::kAx]);
+    regs = Regs{};
+    regs[Regs::kAx] = 0x4700; // get current directory of drive DL (1 = A:)
+    regs[Regs::kDx] = uint16_t(drive + 1);
+    regs[Regs::kSi] = kPathBuffer;
+    if (platform::software_interrupt(0x21, regs)) return kNoDirectory;
+    const platform::FarAddress path = platform::own_process_header().at(kPathBuffer);
+    uint16_t length = 0;
+    while (platform::read_byte(path.advanced(length)) != 0)
+        if (++length == kPathLimit) return kNoDirectory;
+
+    char text[kTextCapacity];
+    char* end = copy_text(text, "DRV=");
+    end[0] = char('A' + drive);
+    end[1] = ':';
+    end[2] = '\0';
+    bool stored = store(text);
+
+    end = copy_text(text, "CWD=\\");
+    for (uint16_t i = 0; i <= length; ++i)
+        end[i] = char(platform::read_byte(path.advanced(i)));
+    stored &= store(text);
+    return stored ? kStored : kNoRoom;
+}
+
+} // namespace dirmark

@@ -1,0 +1,121 @@
+// Finds the parent command interpreter's environment block in the DOS memory arena and measures it.
+#include "dirmark/locator.h"
+
+#include "platform/services.h"
+
+namespace dirmark {
+
+using platform::FarAddress;
+using platform::MemoryControlBlock;
+using Regs = platform::CpuRegisters;
+
+ParentEnvironment parent_environment;
+
+namespace {
+
+constexpr uint16_t kResizeFunction = 0x4a00;
+constexpr uint16_t kErrorNoMemory = 8;
+// 512 KB: more than any DOS can give, so DOS answers with the largest size the block can have.
+constexpr uint16_t kLargestRequest = 0x8000;
+// From 1000h paragraphs on, the byte count no longer fits 16 bits; this many whole paragraphs do.
+constexpr uint16_t kLargestCapacity = 0xfff0;
+
+uint16_t parent_segment() {
+    return platform::read_word(
+        platform::own_process_header().at(platform::ProgramSegmentPrefix::kParentSegment));
+}
+
+MemoryControlBlock header_of(uint16_t block_segment) {
+    return {uint16_t(block_segment - 1)};
+}
+
+// DOS function 4Ah on the parent's block; `paragraphs` goes in as the request and comes back as
+// DOS's answer, and the result is DOS's error code, 0 when it granted the request. A DOS that makes
+// the caller the owner of a resized block (DOSBox does) would leave the parent's environment to a
+// process that is about to end, and a DOS that frees an ended process's memory would free it: the
+// owner is written back.
+uint16_t resize_environment(uint16_t segment, uint16_t& paragraphs) {
+    Regs regs{};
+    regs[Regs::kAx] = kResizeFunction;
+    regs[Regs::kEs] = segment;
+    regs[Regs::kBx] = paragraphs;
+    const bool refused = platform::software_interrupt(0x21, regs);
+    paragraphs = regs[Regs::kBx];
+    platform::write_word(header_of(segment).at(MemoryControlBlock::kOwner), parent_segment());
+    return refused ? regs[Regs::kAx] : 0;
+}
+
+} // namespace
+
+uint16_t find_parent_environment() {
+    if (parent_environment.environment_segment != 0) return parent_environment.environment_segment;
+    const uint16_t parent = parent_segment();
+    MemoryControlBlock header = header_of(parent);
+    auto signature_is_middle = [&header] {
+        return platform::read_byte(header.at(MemoryControlBlock::kSignature)) ==
+               MemoryControlBlock::kSignatureMiddle;
+    };
+    auto owned_by_parent = [&header, parent] {
+        return platform::read_word(header.at(MemoryControlBlock::kOwner)) == parent;
+    };
+    if (!signature_is_middle() || !owned_by_parent()) return 0;
+    for (;;) {
+        const uint16_t next =
+            uint16_t(header.segment +
+                     platform::read_word(header.at(MemoryControlBlock::kSizeParagraphs)) + 1);
+        // Sizes that wrap around 64 K segments would lead the walk in a circle.
+        if (next <= header.segment) return 0;
+        header.segment = next;
+        if (!signature_is_middle()) return 0;
+        if (owned_by_parent()) {
+            parent_environment.environment_segment = header.block_segment();
+            return parent_environment.environment_segment;
+        }
+    }
+}
+
+FarAddress environment_pointer() {
+    return {find_parent_environment(), 0};
+}
+
+uint16_t environment_capacity() {
+    const uint16_t segment = find_parent_environment();
+    if (segment == 0) return 0;
+    const uint16_t size =
+        platform::read_word(header_of(segment).at(MemoryControlBlock::kSizeParagraphs));
+    uint16_t paragraphs = kLargestRequest;
+    const uint16_t error = resize_environment(segment, paragraphs);
+    // Granted (the memory after the block was free): the parent must not keep 512 KB for good.
+    if (error == 0) {
+        paragraphs = size;
+        resize_environment(segment, paragraphs);
+    }
+    // Any other refusal means DOS found no block or a broken arena, and BX tells no size.
+    if (error != 0 && error != kErrorNoMemory) return 0;
+    return paragraphs >= kLargestCapacity / platform::kParagraphBytes
+               ? kLargestCapacity
+               : uint16_t(paragraphs * platform::kParagraphBytes);
+}
+
+uint16_t environment_used() {
+    const uint16_t segment = find_parent_environment();
+    if (segment == 0) return 0;
+    const uint16_t capacity = environment_capacity();
+    // String by string to the empty one that closes the list; a block whose first byte is NUL is
+    // an empty list, as DOS and the interpreter read it.
+    uint16_t offset = 0;
+    while (offset < capacity) {
+        if (platform::read_byte({segment, offset}) == 0) return uint16_t(offset + 1);
+        while (++offset < capacity && platform::read_byte({segment, offset}) != 0) {
+        }
+        ++offset;
+    }
+    return 0;
+}
+
+uint16_t environment_free() {
+    const uint16_t used = environment_used();
+    return used == 0 ? 0 : uint16_t(environment_capacity() - used);
+}
+
+} // namespace dirmark

@@ -1,0 +1,106 @@
+// STANDIN.EXE: a stand-in command interpreter for DOSBox scenarios. "STANDIN BYTES PROGRAM" gives
+// itself an environment block of BYTES (rounded up to paragraphs) right above its own block,
+// copies its variables into it, runs PROGRAM with standard error sent to standard output, and
+// then prints the block's variables, one a line, and "STATUS n" with the program's exit status.
+// BYTES 0 runs PROGRAM without such a block. Only real DOS provides the services it uses.
+#include "platform/command_line.h"
+#include "platform/program.h"
+#include "platform/services.h"
+#include "platform/text_stream.h"
+
+namespace {
+
+using platform::FarAddress;
+using platform::ProgramSegmentPrefix;
+using Regs = platform::CpuRegisters;
+
+// The parameter block of DOS function 4Bh (load and execute).
+struct ExecParameters {
+    uint16_t environment; // 0: a copy of ours
+    uint16_t tail_offset, tail_segment;
+    uint16_t fcb1_offset, fcb1_segment;
+    uint16_t fcb2_offset, fcb2_segment;
+};
+
+constexpr uint16_t kAllocationTries = 16;
+
+uint16_t decimal(const char* text) {
+    uint16_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = uint16_t(value * 10 + (*text - '0'));
+    return value;
+}
+
+// Issues DOS function AX with BX, CX, DX and ES; prints what failed and returns false on carry.
+bool dos(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, Regs& regs) {
+    regs = Regs{};
+    regs[Regs::kAx] = ax;
+    regs[Regs::kBx] = bx;
+    regs[Regs::kCx] = cx;
+    regs[Regs::kDx] = dx;
+    if (!platform::software_interrupt(0x21, regs)) return true;
+    platform::print(platform::kStandardOutput, "DOS %d FAILED %d\n", ax >> 8, regs[Regs::kAx]);
+    return false;
+}
+
+// Copies our variables, up to and with the closing NUL, into `block` of `bytes`.
+void copy_variables(uint16_t block, uint16_t bytes) {
+    const ProgramSegmentPrefix psp = platform::own_process_header();
+    const FarAddress own = {platform::read_word(psp.at(ProgramSegmentPrefix::kEnvironmentSegment)),
+                            0};
+    for (uint16_t i = 0; i < bytes; ++i) {
+        const uint8_t byte = platform::read_byte(own.advanced(i));
+        platform::write_byte({block, i}, byte);
+        if (byte == 0 && i > 0 && platform::read_byte(own.advanced(uint16_t(i - 1))) == 0) return;
+    }
+}
+
+} // namespace
+
+int16_t program_main() {
+    const ProgramSegmentPrefix psp = platform::own_process_header();
+    platform::CommandLine command_line{psp};
+    char size[platform::CommandLine::kWordCapacity];
+    char program[platform::CommandLine::kWordCapacity];
+    if (!command_line.next_word(size) || !command_line.next_word(program)) return 1;
+
+    Regs regs;
+    const uint16_t paragraphs = uint16_t((decimal(size) + 15) / 16);
+    uint16_t block = 0;
+    // DOS gives the first free block that fits, which may be a hole below ours: such blocks are
+    // kept (they lie where the walk from our block never looks) until one lands right above.
+    const uint16_t above =
+        uint16_t(platform::read_word(psp.at(ProgramSegmentPrefix::kBlockEndSegment)) + 1);
+    for (uint16_t tries = 0; paragraphs != 0 && block != above; ++tries) {
+        if (tries == kAllocationTries || !dos(0x4800, paragraphs, 0, 0, regs)) return 1;
+        block = regs[Regs::kAx];
+    }
+    if (paragraphs != 0) {
+        copy_variables(block, uint16_t(paragraphs * 16));
+        platform::write_word(psp.at(ProgramSegmentPrefix::kEnvironmentSegment), block);
+    }
+    if (!dos(0x4600, platform::kStandardOutput, platform::kStandardError, 0, regs)) return 1;
+
+    const char tail[2] = {0, '\r'};
+    ExecParameters parameters{
+        0, uint16_t(uintptr_t(tail)), psp.segment, 0x5c, psp.segment, 0x6c, psp.segment};
+    regs = Regs{};
+    regs[Regs::kAx] = 0x4b00;
+    regs[Regs::kDx] = uint16_t(uintptr_t(program));
+    regs[Regs::kBx] = uint16_t(uintptr_t(&parameters));
+    if (platform::software_interrupt(0x21, regs)) {
+        platform::print(platform::kStandardOutput, "DOS 75 FAILED %d\n", regs[Regs::kAx]);
+        return 1;
+    }
+    dos(0x4d00, 0, 0, 0, regs);
+    const uint16_t status = regs[Regs::kAx] & 0xff;
+
+    for (FarAddress s = {block, 0}; block != 0 && platform::read_byte(s) != 0;) {
+        platform::print(platform::kStandardOutput, "%s\n", s);
+        while (platform::read_byte(s) != 0)
+            s = s.advanced(1);
+        s = s.advanced(1);
+    }
+    platform::print(platform::kStandardOutput, "STATUS %d\n", status);
+    return 0;
+}

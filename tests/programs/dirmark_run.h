@@ -1,0 +1,22 @@
+// Runs DIRMARK.COM (or any program) loaded into a memory arena laid out around its parent.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/parent_layout.h"
+#include "program_run.h"
+
+inline std::unique_ptr<ProgramRun> run_in_layout(const std::string& file, std::string_view tail,
+                                                 model::MachineConfig config,
+                                                 const std::vector<model::LaidBlock>& layout) {
+    auto run = std::make_unique<ProgramRun>(std::move(config));
+    const std::vector<uint8_t> image =
+        model::read_program_file(std::string(DOS_PROGRAM_DIR) + "/" + file);
+    model::Registers start{};
+    model::lay_out_parent(run->machine, layout,
+                          [&] { start = model::load_program(run->machine, image, tail); });
+    run->result = model::execute(run->machine, start);
+    return run;
+}

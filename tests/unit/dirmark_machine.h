@@ -1,0 +1,37 @@
+// A modelled PC laid out around the interpreter, for dirmark's logic on the host backend.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "dirmark/locator.h"
+#include "model/loader.h"
+#include "model/machine.h"
+#include "tests/dirmark_cases.h"
+
+// The arena of `blocks`, a one-byte program loaded into its first free block, and the locator's
+// state as the tool starts with it.
+class DirmarkMachine {
+public:
+    explicit DirmarkMachine(
+        const std::vector<model::LaidBlock>& blocks = dirmark_test::plain_layout(),
+        model::MachineConfig config = {})
+        : machine(dirmark_test::dirmark_config(std::move(config))) {
+        headers = model::lay_out_parent(machine, blocks,
+                                        [this] { model::load_program(machine, {0xc3}, ""); });
+        platform::host::attach(machine);
+        dirmark::parent_environment = {};
+    }
+
+    uint16_t environment() const { return machine.parent_environment(); }
+    uint32_t environment_address() const { return model::linear(environment(), 0); }
+    // The environment block's bytes, as many as asked for.
+    std::string block(uint32_t bytes) const {
+        return machine.read_bytes(environment_address(), bytes);
+    }
+    void set_block(const std::string& bytes) { machine.write_bytes(environment_address(), bytes); }
+
+    model::Machine machine;
+    std::vector<uint16_t> headers;
+};
