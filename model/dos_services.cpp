@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "model/arena.h"
+#include "model/exec.h"
+#include "model/fcb.h"
 #include "model/layout.h"
 #include "model/machine.h"
 
@@ -111,6 +113,9 @@ void Machine::dos_service(Registers& regs) {
     case 0x25:
         set_vector(low(regs.ax), {regs.ds, regs.dx});
         break;
+    case 0x29:
+        if (!parse_file_name_service(*this, regs)) unknown(0x21, regs);
+        break;
     case 0x30:
         regs.ax = version();
         regs.bx = 0;
@@ -151,7 +156,11 @@ void Machine::dos_service(Registers& regs) {
         succeed(regs);
         break;
     }
+    case 0x4B:
+        if (!load_and_execute_service(*this, regs)) unknown(0x21, regs);
+        break;
     case 0x4C:
+        records_.exit_registers = regs;
         terminate(low(regs.ax));
         break;
     case 0x51:
