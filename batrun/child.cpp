@@ -15,38 +15,31 @@ constexpr uint8_t kTailPrefixChars = sizeof kTailPrefix - 1;
 
 } // namespace
 
-uint8_t make_child_path(platform::ProgramSegmentPrefix psp, Word program, ChildPath& path) {
+uint8_t make_child_path(Word program, ChildPath& path) {
     const uint8_t length = program.length < kPathChars ? program.length : kPathChars;
     for (uint8_t i = 0; i < length; ++i)
-        path.text[i] = tail_byte(psp, uint8_t(program.offset + i));
+        path.text[i] = program.text[i];
     path.text[length] = '\0';
     return length;
 }
 
-void make_child_tail(platform::ProgramSegmentPrefix psp, Word batch_file) {
-    using Psp = platform::ProgramSegmentPrefix;
+void make_child_tail(Word batch_file, char* area) {
+    char* const text = area + 1;
     const uint8_t count = batch_file.length < kTailChars - kTailPrefixChars
                               ? batch_file.length
                               : uint8_t(kTailChars - kTailPrefixChars);
-    // The word moves to just after the prefix: one byte to the right when word 1 was a single
-    // character (copied from its end, then), else to the left.
-    const bool rightwards = batch_file.offset < kTailPrefixChars;
-    for (uint8_t i = 0; i < count; ++i) {
-        const uint8_t k = rightwards ? uint8_t(count - 1 - i) : i;
-        platform::write_byte(psp.at(uint16_t(Psp::kTailText + kTailPrefixChars + k)),
-                             uint8_t(tail_byte(psp, uint8_t(batch_file.offset + k))));
-    }
+    for (uint8_t i = 0; i < count; ++i)
+        text[kTailPrefixChars + i] = batch_file.text[i];
     for (uint8_t i = 0; i < kTailPrefixChars; ++i)
-        platform::write_byte(psp.at(uint16_t(Psp::kTailText + i)), uint8_t(kTailPrefix[i]));
+        text[i] = kTailPrefix[i];
     const uint8_t length = uint8_t(kTailPrefixChars + count);
-    platform::write_byte(psp.at(uint16_t(Psp::kTailText + length)), '\r');
-    platform::write_byte(psp.at(kChildTail), length);
+    text[length] = '\r';
+    area[0] = char(length);
 }
 
-ExecParameterBlock make_parameter_block(platform::ProgramSegmentPrefix psp) {
-    const uint16_t environment =
-        platform::read_word(psp.at(platform::ProgramSegmentPrefix::kEnvironmentSegment));
-    return {environment, {kChildTail, psp.segment}, {kFcb1, psp.segment}, {kFcb2, psp.segment}};
+ExecParameterBlock make_parameter_block(uint16_t environment_segment, uint16_t psp_segment) {
+    return {
+        environment_segment, {kChildTail, psp_segment}, {kFcb1, psp_segment}, {kFcb2, psp_segment}};
 }
 
 uint16_t parse_file_name(uint16_t text, uint16_t area) {

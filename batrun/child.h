@@ -11,7 +11,7 @@ constexpr uint8_t kPathChars = 63;
 constexpr uint8_t kTailChars = 126;
 
 struct ChildPath {
-    char text[kPathChars + 1]; // NUL-ended
+    char text[kPathChars + 2]; // NUL-ended; the byte after the NUL makes room for a line end
 };
 
 // A far pointer as DOS stores it: offset first.
@@ -30,22 +30,25 @@ struct ExecParameterBlock {
 static_assert(sizeof(ExecParameterBlock) == 14, "DOS reads the block at fixed offsets");
 
 // What batrun hands the child lives in its own process header where it can, so that the block
-// it holds while the child runs stays small: the child's command tail over batrun's own, and the
-// two file control block areas that DOS filled from batrun's tail and batrun never reads.
-constexpr uint16_t kChildTail = platform::ProgramSegmentPrefix::kTailLength;
+// it holds while the child runs stays small: the two file control block areas that DOS filled
+// from batrun's tail and batrun never reads, and the child's command tail over batrun's own. The
+// tail starts one byte early, in the four bytes of the second area that batrun does not hand
+// over, so that word 2, which follows at least two bytes of word 1 and separator, only ever
+// moves towards the start.
 constexpr uint16_t kFcb1 = 0x5c;
 constexpr uint16_t kFcb2 = 0x6c;
+constexpr uint16_t kChildTail = platform::ProgramSegmentPrefix::kTailLength - 1;
 
-// The first 63 characters of word `program` of the tail of `psp`, and a NUL; returns how many.
-uint8_t make_child_path(platform::ProgramSegmentPrefix psp, Word program, ChildPath& path);
+// The first 63 characters of `program` and a NUL; returns how many characters.
+uint8_t make_child_path(Word program, ChildPath& path);
 
-// Lays out the child's command tail at kChildTail, over the tail of `psp`, as DOS keeps one: a
-// length byte, "/c " and word `batch_file` cut to 126 characters, and a carriage return. Word 1
-// is overwritten: take the path first.
-void make_child_tail(platform::ProgramSegmentPrefix psp, Word batch_file);
+// Lays out a command tail at `area` as DOS keeps one: a length byte, "/c " and `batch_file` cut
+// to 126 characters, and a carriage return. `batch_file` may lie in the area itself, from four
+// bytes after its start on.
+void make_child_tail(Word batch_file, char* area);
 
 // The block for the tail at kChildTail and the areas at kFcb1 and kFcb2 of `psp`.
-ExecParameterBlock make_parameter_block(platform::ProgramSegmentPrefix psp);
+ExecParameterBlock make_parameter_block(uint16_t environment_segment, uint16_t psp_segment);
 
 // DOS function 29h (AX = 2901h) from offset `text` into the area at offset `area`, both in the
 // tool's own segment; returns the offset where it stopped.
