@@ -6,6 +6,7 @@
 #include "model/fcb.h"
 #include "model/layout.h"
 #include "program_run.h"
+#include "start_up_refusals.h"
 
 namespace {
 
@@ -154,30 +155,9 @@ TEST(BatrunProgram, Exec_FailedLoadNamesThePathAndEndsWithTheError) {
 }
 
 TEST(BatrunProgram, StartUp_RefusalsRunNothing) {
-    struct Case {
-        const char* name;
-        uint8_t dos_major;
-        model::Cpu cpu;
-        model::Ending ending;
-        uint8_t status;
-        std::string err;
-    };
-    const Case cases[] = {
-        {"DOS 1", 1, model::Cpu::k386, model::Ending::kInt20, 0, ""},
-        {"8086", 5, model::Cpu::k8086, model::Ending::kExit, 255, "Needs an 80386 or later\r\n"},
-        {"286", 5, model::Cpu::k286, model::Ending::kExit, 255, "Needs an 80386 or later\r\n"},
-    };
-    for (const Case& c : cases) {
-        model::MachineConfig config;
-        config.dos_major = c.dos_major;
-        config.cpu = c.cpu;
-        const auto run = run_program("BATRUN.EXE", " y:command.com x.bat", config);
-        expect_clean(*run, c.name);
-        EXPECT_EQ(run->result.ending, c.ending) << c.name;
-        EXPECT_EQ(run->result.exit_status, c.status) << c.name;
-        EXPECT_EQ(run->err(), c.err) << c.name;
-        EXPECT_TRUE(run->out().empty()) << c.name;
-        EXPECT_TRUE(run->machine.records().exec_requests.empty()) << c.name;
+    for (const StartUpRefusal& refusal : kStartUpRefusals) {
+        const auto run = run_refused("BATRUN.EXE", " y:command.com x.bat", refusal);
+        EXPECT_TRUE(run->machine.records().exec_requests.empty()) << refusal.name;
     }
 }
 
