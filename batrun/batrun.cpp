@@ -13,7 +13,7 @@ using Psp = platform::ProgramSegmentPrefix;
 
 constexpr char kUsage[] = "usage: batrun y:command.com batchfile.name\r\n"
                           "       where y: is the drive with command.com\r\n";
-constexpr char kCannotRun[] = "Cannot run ";
+constexpr char kCannotRun[] = ": cannot run\r\n";
 
 } // namespace
 
@@ -21,8 +21,8 @@ int16_t run(Psp psp) {
     // Everything is taken from the tail before the first DOS call: PSP:80h is also the default
     // disk transfer area.
     char* const tail = platform::own_data(Psp::kTailLength);
-    const uint8_t length =
-        uint8_t(tail[0]) < Psp::kTailCapacity ? uint8_t(tail[0]) : Psp::kTailCapacity;
+    // DOS gives at most 127; a larger length byte still reads only the tail's own 127 bytes.
+    const uint8_t length = uint8_t(tail[0] & Psp::kTailCapacity);
     const TailWords words = split_words(tail + 1, length);
     if (words.count != 2) {
         platform::write_handle(platform::kStandardOutput, kUsage, sizeof kUsage - 1);
@@ -31,18 +31,14 @@ int16_t run(Psp psp) {
     ChildPath path;
     const uint8_t path_length = make_child_path(words.first_two[0], path);
     make_child_tail(words.first_two[1], platform::own_data(kChildTail));
-    parse_file_name(parse_file_name(kChildTail + 1, kFcb1), kFcb2);
     const uint16_t environment =
         *reinterpret_cast<const uint16_t*>(platform::own_data(Psp::kEnvironmentSegment));
     const ExecParameterBlock block = make_parameter_block(environment, psp.segment);
 
-    const uint16_t error = load_and_execute(path, block);
+    const uint16_t error = parse_and_execute(path, block);
     if (error != 0) {
-        // DOS is done with the path: its NUL and the byte after it take the line end.
-        path.text[path_length] = '\r';
-        path.text[path_length + 1] = '\n';
+        platform::write_handle(platform::kStandardError, path.text, path_length);
         platform::write_handle(platform::kStandardError, kCannotRun, sizeof kCannotRun - 1);
-        platform::write_handle(platform::kStandardError, path.text, uint16_t(path_length + 2));
     }
     return int16_t(error);
 }

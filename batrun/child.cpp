@@ -42,17 +42,17 @@ ExecParameterBlock make_parameter_block(uint16_t environment_segment, uint16_t p
         environment_segment, {kChildTail, psp_segment}, {kFcb1, psp_segment}, {kFcb2, psp_segment}};
 }
 
-uint16_t parse_file_name(uint16_t text, uint16_t area) {
+uint16_t parse_and_execute(const ChildPath& path, const ExecParameterBlock& block) {
+    // One record for the three calls: each takes what the last left, so the second parse starts
+    // at the SI where the first stopped.
     Regs regs{};
-    regs[Regs::kAx] = 0x2901;
-    regs[Regs::kSi] = text;
-    regs[Regs::kDi] = area;
-    platform::software_interrupt(0x21, regs);
-    return regs[Regs::kSi];
-}
-
-uint16_t load_and_execute(const ChildPath& path, const ExecParameterBlock& block) {
-    Regs regs{};
+    regs[Regs::kSi] = kChildTail + 1;
+    constexpr uint16_t kAreas[] = {kFcb1, kFcb2};
+    for (const uint16_t area : kAreas) {
+        regs[Regs::kAx] = 0x2901;
+        regs[Regs::kDi] = area;
+        platform::software_interrupt(0x21, regs);
+    }
     regs[Regs::kAx] = 0x4b00;
     regs[Regs::kDx] = uint16_t(uintptr_t(path.text));
     regs[Regs::kBx] = uint16_t(uintptr_t(&block));

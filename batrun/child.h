@@ -11,7 +11,7 @@ constexpr uint8_t kPathChars = 63;
 constexpr uint8_t kTailChars = 126;
 
 struct ChildPath {
-    char text[kPathChars + 2]; // NUL-ended; the byte after the NUL makes room for a line end
+    char text[kPathChars + 1]; // NUL-ended
 };
 
 // A far pointer as DOS stores it: offset first.
@@ -50,11 +50,9 @@ void make_child_tail(Word batch_file, char* area);
 // The block for the tail at kChildTail and the areas at kFcb1 and kFcb2 of `psp`.
 ExecParameterBlock make_parameter_block(uint16_t environment_segment, uint16_t psp_segment);
 
-// DOS function 29h (AX = 2901h) from offset `text` into the area at offset `area`, both in the
-// tool's own segment; returns the offset where it stopped.
-uint16_t parse_file_name(uint16_t text, uint16_t area);
-
-// DOS function 4B00h; 0 when the child ran, else DOS's error code.
-uint16_t load_and_execute(const ChildPath& path, const ExecParameterBlock& block);
+// Fills the areas at kFcb1 and kFcb2 by DOS function 29h (AX = 2901h), the first from the
+// child's tail text, the second from where the first stopped; then DOS function 4B00h. Returns 0
+// when the child ran, else DOS's error code.
+uint16_t parse_and_execute(const ChildPath& path, const ExecParameterBlock& block);
 
 } // namespace batrun

@@ -4,7 +4,9 @@
 namespace batrun {
 
 TailWords split_words(const char* tail, uint8_t length) {
-    TailWords words{};
+    // The words are read only where the count says they were found.
+    TailWords words;
+    words.count = 0;
     const char* const end = tail + length;
     for (const char* at = tail; at != end;) {
         if (uint8_t(*at) <= ' ') {

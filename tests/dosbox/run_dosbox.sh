@@ -14,6 +14,8 @@
 #   dos_write FILE LINE...         writes a text file the DOS way, one line per argument
 #   dos_add_status_reader DIR      puts ERRLVL.BAT into DIR (see that file for what it writes)
 #   dos_status DIR NAME            prints the exit status ERRLVL.BAT recorded under NAME
+#   dos_fail MESSAGE               says that a check failed and counts it in dos_failures
+#   dos_notice                     prints the authorship notice that the banners carry
 # DOSBOX names the program to run (default: dosbox from PATH).
 
 DOSBOX_SCRIPTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -38,6 +40,16 @@ dos_status() {
     [[ -f $file ]] || return 0
     # ERRLVL.BAT writes three digits; adding 0 turns 007 into 7 (and never reads it as octal).
     tr -d '\r' <"$file" | awk -v name="$2" '$1 == name { print $2 + 0; exit }'
+}
+
+dos_failures=0
+dos_fail() {
+    echo "FAIL $*" >&2
+    dos_failures=$((dos_failures + 1))
+}
+
+dos_notice() {
+    sed -n 's/.*kAuthorshipNotice\[\] = "\(.*\)";/\1/p' "$DOSBOX_SCRIPTS_DIR/../../platform/authorship.h"
 }
 
 run_dosbox() {

@@ -132,8 +132,8 @@ TEST(BatrunProgram, Exec_FailedLoadNamesThePathAndEndsWithTheError) {
     };
     const Case cases[] = {
         {"child ran", 0, ""},
-        {"file not found", 2, "Cannot run y:command.com\r\n"},
-        {"not enough memory", 8, "Cannot run y:command.com\r\n"},
+        {"file not found", 2, "y:command.com: cannot run\r\n"},
+        {"not enough memory", 8, "y:command.com: cannot run\r\n"},
     };
     for (const Case& c : cases) {
         model::MachineConfig config;

@@ -13,7 +13,7 @@
 namespace {
 
 std::string text_of(batrun::Word word) {
-    return std::string(word.text == nullptr ? "" : word.text, word.length);
+    return std::string(word.text, word.length);
 }
 
 struct WordsCase {
@@ -29,8 +29,9 @@ TEST_P(BatrunWords, SplitWords_EveryByteUpTo32Separates) {
     const WordsCase& c = GetParam();
     const batrun::TailWords words = batrun::split_words(c.tail.data(), uint8_t(c.tail.size()));
     EXPECT_EQ(words.count, c.count);
-    EXPECT_EQ(text_of(words.first_two[0]), c.first);
-    EXPECT_EQ(text_of(words.first_two[1]), c.second);
+    // Only the words the count says were found are filled in.
+    for (uint8_t i = 0; i < c.count && i < 2; ++i)
+        EXPECT_EQ(text_of(words.first_two[i]), i == 0 ? c.first : c.second) << "word " << i + 1;
 }
 
 const std::string kLongWord = std::string(126, 'w');
