@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/loader.h"
 #include "model/machine.h"
 
 namespace {
@@ -141,6 +142,31 @@ TEST(FcbParse, Service_RegistersInAndOut) {
     EXPECT_EQ(machine.read_bytes(model::linear(0x2000, 0x20), 16),
               fields(3, "????????TXT") + std::string(4, '\xEE'));
     EXPECT_TRUE(machine.records().unknown_services.empty());
+}
+
+TEST(FcbParse, Loader_FillsTheProgramsFcbsFromItsTail) {
+    model::Machine machine;
+    const model::Registers start = model::load_program(machine, {0xC3}, " c:one.txt two");
+    EXPECT_EQ(machine.read_bytes(model::linear(start.ds, 0x5C), 32),
+              fields(3, "ONE     TXT") + std::string(4, '\0') + fields(0, "TWO        ") +
+                  std::string(4, '\0'));
+}
+
+// The twelve bytes are the program's own writes: an area outside its memory is a stray write.
+TEST(FcbParse, Service_AreaOutsideTheProgramIsAStrayWrite) {
+    for (const bool inside : {true, false}) {
+        model::Machine machine;
+        const model::Registers start = model::load_program(machine, {0xC3}, "");
+        model::Registers regs{};
+        regs.ax = 0x2901;
+        regs.ds = start.ds;
+        regs.si = 0x81;
+        regs.es = inside ? start.ds : uint16_t(start.ds - 0x10);
+        regs.di = 0x5C;
+        machine.interrupt(0x21, regs);
+        EXPECT_EQ(machine.records().stray_writes.empty(), inside)
+            << (inside ? "inside" : "outside");
+    }
 }
 
 TEST(FcbParse, Service_ControlBitsTheModelLacksAreUnknown) {
