@@ -56,7 +56,7 @@ TEST(BatrunProgram, Exec_PathAndTailFromTheTwoWords) {
          "/c batchfile.name"},
         {"blanks, tabs and control bytes around", "  \tZ:\\COMMAND.COM \x01\t  child.bat \t ",
          "Z:\\COMMAND.COM", "/c child.bat"},
-        {"one-character first word", " a b.bat", "a", "/c b.bat"},
+        {"one-character first word, no blank before", "a b.bat", "a", "/c b.bat"},
         {"two quotation marks", " c:\\command.com \"\"", "c:\\command.com", "/c \"\""},
         {"case and bytes above 127", " C:\\Dos\\Cmd\xe9.Com Ba\x81t.BaT", "C:\\Dos\\Cmd\xe9.Com",
          "/c Ba\x81t.BaT"},

@@ -23,6 +23,11 @@ struct WordsCase {
     std::string first, second;
 };
 
+// Failure messages name the case instead of printing its bytes.
+void PrintTo(const WordsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BatrunWords : public testing::TestWithParam<WordsCase> {};
 
 TEST_P(BatrunWords, SplitWords_EveryByteUpTo32Separates) {

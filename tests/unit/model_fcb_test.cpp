@@ -27,6 +27,11 @@ struct ParseCase {
     uint8_t result;
 };
 
+// Failure messages name the case instead of printing its bytes.
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FcbParse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(FcbParse, ParseFcbName_AsDosboxDoes) {

@@ -14,6 +14,11 @@ struct DriveCase {
     uint8_t last; // the drive current afterwards
 };
 
+// Failure messages name the case instead of printing its bytes.
+void PrintTo(const DriveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TopdiskDrives : public testing::TestWithParam<DriveCase> {};
 
 TEST_P(TopdiskDrives, SelectEachDrive_LeavesTheHighestValidOneCurrent) {
