@@ -98,6 +98,9 @@ TEST(BatrunProgram, Exec_ChildSeesFcbsEnvironmentAndBlock) {
     };
     const Case cases[] = {
         {"a batch file", " c:\\command.com x.bat", kBlankFcb, kBlankFcb},
+        // A tail of 65 characters has the length byte 'A': a parse that started there would
+        // take it for a name.
+        {"length byte a letter", " c:\\command.com " + std::string(62, 'n'), kBlankFcb, kBlankFcb},
     };
     for (const Case& c : cases) {
         model::ExecRequest seen{};
