@@ -3,7 +3,7 @@
 
 #include "dirmark/locator.h"
 #include "dirmark/store.h"
-#include "hwprobe/report.h"
+#include "platform/authorship.h"
 #include "platform/packed_text.h"
 #include "platform/services.h"
 #include "platform/text_stream.h"
@@ -25,7 +25,7 @@ constexpr uint16_t kTextCapacity = 5 + kPathLimit;
 constexpr uint16_t kPathBuffer = platform::ProgramSegmentPrefix::kTailLength;
 
 // The banner: the notice the other tools show, then what this one does.
-constexpr const char* kBannerPieces[] = {hwprobe::kAuthorshipNotice, " Set DRV and CWD.\n"};
+constexpr const char* kBannerPieces[] = {platform::kAuthorshipNotice, " Set DRV and CWD.\n"};
 constexpr auto kBanner = platform::packed<platform::packed_size(kBannerPieces)>(kBannerPieces);
 
 char* copy_text(char* destination, const char* text) {

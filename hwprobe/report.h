@@ -2,11 +2,12 @@
 #pragma once
 
 #include "hwprobe/probe_codes.h"
+#include "platform/authorship.h"
 
 namespace hwprobe {
 
 // The notice at the end of the banner line.
-constexpr char kAuthorshipNotice[] = "(C) 2026 Batch Tools Team";
+using platform::kAuthorshipNotice;
 
 // Writes the help screen and the report of `codes` to standard output.
 void print_help_and_report(const ProbeCodes& codes);

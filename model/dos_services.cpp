@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "model/arena.h"
+#include "model/exec.h"
+#include "model/fcb.h"
 #include "model/hex.h"
 #include "model/layout.h"
 #include "model/machine.h"
@@ -126,6 +128,9 @@ void Machine::dos_service(Registers& regs) {
     case 0x25:
         set_vector(low(regs.ax), {regs.ds, regs.dx});
         break;
+    case 0x29:
+        if (!parse_file_name_service(*this, regs)) unknown(0x21, regs);
+        break;
     case 0x30:
         regs.ax = version();
         regs.bx = 0;
@@ -168,7 +173,11 @@ void Machine::dos_service(Registers& regs) {
         succeed(regs);
         break;
     }
+    case 0x4B:
+        if (!load_and_execute_service(*this, regs)) unknown(0x21, regs);
+        break;
     case 0x4C:
+        records_.exit_registers = regs;
         terminate(low(regs.ax));
         break;
     case 0x51:

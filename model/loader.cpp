@@ -6,6 +6,7 @@
 
 #include "model/arena.h"
 #include "model/environment.h"
+#include "model/fcb.h"
 #include "model/layout.h"
 
 namespace model {
@@ -139,6 +140,7 @@ Registers load_program(Machine& machine, const std::vector<uint8_t>& image, std:
     machine.set_program(psp, placement.environment);
     machine.write_byte(linear(psp, kPspTailLength), uint8_t(tail.size()));
     machine.write_bytes(linear(psp, kPspTail), std::string(tail) + '\r');
+    fill_psp_fcbs(machine, psp, tail);
 
     const uint16_t load = uint16_t(psp + kPspParagraphs);
     for (size_t i = 0; i < module.bytes; ++i)

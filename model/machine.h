@@ -35,6 +35,16 @@ enum class ResizeOwner {
     kKept,   // MS-DOS: the owner stays as it was
 };
 
+class Machine;
+
+// What a program handed DOS function 4Bh (load and execute).
+struct ExecRequest {
+    std::string path;       // the bytes before its NUL
+    uint16_t environment;   // the parameter block's segment; 0 asks for a copy of the caller's
+    std::string tail;       // the length byte, the text and the byte after it
+    std::string fcb1, fcb2; // the 16 bytes at each file control block pointer
+};
+
 struct MachineConfig {
     VideoCard video = VideoCard::kVgaColor;
     bool mouse = true;
@@ -56,6 +66,9 @@ struct MachineConfig {
     std::vector<uint8_t> valid_drives = {0, 2};
     std::map<uint8_t, std::string> directories; // drive -> path without leading backslash
     std::vector<uint16_t> failing_handles;
+    uint16_t exec_error = 0; // the DOS error code function 4Bh answers with; 0 runs the child
+    // The child function 4Bh runs, for tests; it sees the machine and the request.
+    std::function<void(Machine&, const ExecRequest&)> exec_child;
     uint64_t instruction_limit = 200'000'000;
 };
 
@@ -122,6 +135,8 @@ struct Records {
     std::vector<ResizeRequest> resize_requests;
     std::vector<ServiceCall> unknown_services;
     std::vector<MemoryRange> stray_writes;
+    std::vector<ExecRequest> exec_requests;
+    Registers exit_registers{}; // as the program called function 4Ch
 };
 
 constexpr uint32_t kMemorySize = 0x110000; // 1 MiB plus the area reachable above it in real mode

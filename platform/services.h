@@ -28,6 +28,10 @@ uint8_t read_port(uint16_t port);
 
 ProgramSegmentPrefix own_process_header();
 
+// The bytes from `offset` of the program's own data segment, which is its process header's: in
+// real mode simply the near address.
+char* own_data(uint16_t offset);
+
 constexpr uint16_t kStandardOutput = 1;
 constexpr uint16_t kStandardError = 2;
 

@@ -49,4 +49,8 @@ inline ProgramSegmentPrefix own_process_header() {
     return {segment};
 }
 
+inline char* own_data(uint16_t offset) {
+    return reinterpret_cast<char*>(uintptr_t(offset));
+}
+
 } // namespace platform

@@ -78,6 +78,10 @@ ProgramSegmentPrefix own_process_header() {
     return {machine().program_psp()};
 }
 
+char* own_data(uint16_t offset) {
+    return reinterpret_cast<char*>(machine().memory() + linear(own_process_header().at(offset)));
+}
+
 int16_t write_handle(uint16_t handle, const char* bytes, uint16_t count) {
     const auto written = machine().write(handle, reinterpret_cast<const uint8_t*>(bytes), count);
     return written ? int16_t(*written) : int16_t(-1);

@@ -15,7 +15,7 @@ for file in "$program" "$standin"; do
 done
 dos_work_dir "${3:-}" dirmark
 repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
-notice=$(sed -n 's/.*kAuthorshipNotice\[\] = "\(.*\)";/\1/p' "$repo/hwprobe/report.h")
+notice=$(dos_notice)
 
 failures=0
 fail() {

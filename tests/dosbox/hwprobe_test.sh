@@ -18,7 +18,7 @@ fi
 dos_work_dir "${2:-}" hwprobe
 # The expected screen, with the authorship notice taken from the program's source.
 repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
-notice=$(sed -n 's/.*kAuthorshipNotice\[\] = "\(.*\)";/\1/p' "$repo/hwprobe/report.h")
+notice=$(dos_notice)
 expected_report=$work/expected.txt
 NOTICE=$notice perl -pe 's/<notice>/$ENV{NOTICE}/' "$repo/tests/golden/hwprobe_dosbox_vgaonly.txt" \
     >"$expected_report"

@@ -21,6 +21,7 @@
 #   dos_write FILE LINE...         writes a text file the DOS way, one line per argument
 #   dos_add_status_reader DIR      puts ERRLVL.BAT into DIR (see that file for what it writes)
 #   dos_status DIR NAME            prints the exit status ERRLVL.BAT recorded under NAME
+#   dos_notice                     prints the authorship notice that the banners carry
 
 DOSBOX_SCRIPTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 DOS_ENGINE=${DOS_ENGINE:-dosbox}
@@ -88,6 +89,10 @@ dos_status() {
     [[ -f $file ]] || return 0
     # ERRLVL.BAT writes three digits; adding 0 turns 007 into 7 (and never reads it as octal).
     tr -d '\r' <"$file" | awk -v name="$2" '$1 == name { print $2 + 0; exit }'
+}
+
+dos_notice() {
+    sed -n 's/.*kAuthorshipNotice\[\] = "\(.*\)";/\1/p' "$DOSBOX_SCRIPTS_DIR/../../platform/authorship.h"
 }
 
 run_dosbox() {

@@ -1,0 +1,65 @@
+// What batrun hands DOS function 4Bh: the child's path, its command tail, two file control
+// blocks and the execute parameter block.
+#include "batrun/child.h"
+
+#include "platform/services.h"
+
+namespace batrun {
+
+namespace {
+
+using Regs = platform::CpuRegisters;
+
+constexpr char kTailPrefix[] = "/c ";
+constexpr uint8_t kTailPrefixChars = sizeof kTailPrefix - 1;
+
+} // namespace
+
+uint8_t make_child_path(Word program, ChildPath& path) {
+    const uint8_t length = program.length < kPathChars ? program.length : kPathChars;
+    for (uint8_t i = 0; i < length; ++i)
+        path.text[i] = program.text[i];
+    path.text[length] = '\0';
+    return length;
+}
+
+void make_child_tail(Word batch_file, char* area) {
+    char* const text = area + 1;
+    const uint8_t count = batch_file.length < kTailChars - kTailPrefixChars
+                              ? batch_file.length
+                              : uint8_t(kTailChars - kTailPrefixChars);
+    for (uint8_t i = 0; i < count; ++i)
+        text[kTailPrefixChars + i] = batch_file.text[i];
+    for (uint8_t i = 0; i < kTailPrefixChars; ++i)
+        text[i] = kTailPrefix[i];
+    const uint8_t length = uint8_t(kTailPrefixChars + count);
+    text[length] = '\r';
+    area[0] = char(length);
+}
+
+ExecParameterBlock make_parameter_block(uint16_t environment_segment, uint16_t psp_segment) {
+    return {
+        environment_segment, {kChildTail, psp_segment}, {kFcb1, psp_segment}, {kFcb2, psp_segment}};
+}
+
+uint16_t parse_and_execute(const ChildPath& path, const ExecParameterBlock& block) {
+    // One record for the three calls: each takes what the last left, so the second parse starts
+    // at the SI where the first stopped.
+    Regs regs{};
+    regs[Regs::kSi] = kChildTail + 1;
+    constexpr uint16_t kAreas[] = {kFcb1, kFcb2};
+    for (const uint16_t area : kAreas) {
+        regs[Regs::kAx] = 0x2901;
+        regs[Regs::kDi] = area;
+        platform::software_interrupt(0x21, regs);
+    }
+    regs[Regs::kAx] = 0x4b00;
+    regs[Regs::kDx] = uint16_t(uintptr_t(path.text));
+    regs[Regs::kBx] = uint16_t(uintptr_t(&block));
+    // The interrupt routine keeps the stack and data segment where it finds them again: the
+    // child may leave every register changed.
+    if (!platform::software_interrupt(0x21, regs)) return 0;
+    return regs[Regs::kAx];
+}
+
+} // namespace batrun

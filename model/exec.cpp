@@ -1,0 +1,73 @@
+// DOS function 4Bh (load and execute): what the program asked for, the test's child, the return.
+#include "model/exec.h"
+
+#include <algorithm>
+
+#include "model/fcb.h"
+
+namespace model {
+
+namespace {
+
+// DOS takes paths of up to 128 bytes and copies the 128 bytes of a command tail area.
+constexpr uint32_t kLongestPath = 128;
+constexpr uint32_t kTailAreaBytes = 128;
+constexpr uint16_t kDirectionFlag = 0x0400;
+
+std::string read_text(const Machine& machine, uint32_t at, uint32_t limit) {
+    std::string text;
+    for (char c; text.size() < limit && (c = char(machine.read_byte(at))) != '\0'; ++at)
+        text += c;
+    return text;
+}
+
+uint32_t far_pointer_at(const Machine& machine, uint32_t at) {
+    return linear(machine.read_word(at + 2), machine.read_word(at));
+}
+
+// What a DOS that keeps nothing leaves: stack and data segment elsewhere (on a stack that is
+// not the program's), other values in every general register and their upper halves, FS and GS,
+// and the direction flag set.
+void disorder(Registers& regs) {
+    regs.ax = 0xA1A1;
+    regs.bx = 0xB2B2;
+    regs.cx = 0xC3C3;
+    regs.dx = 0xD4D4;
+    regs.si = 0xE5E5;
+    regs.di = 0xF6F6;
+    regs.bp = 0x0BAD;
+    regs.ss = 0x0050;
+    regs.sp = 0x0100;
+    regs.ds = regs.es = regs.fs = regs.gs = 0x0060;
+    std::fill(std::begin(regs.upper), std::end(regs.upper), uint16_t(0x5A5A));
+    regs.flags |= kDirectionFlag;
+}
+
+} // namespace
+
+bool load_and_execute_service(Machine& machine, Registers& regs) {
+    if (uint8_t(regs.ax) != 0) return false;
+    ExecRequest request;
+    request.path = read_text(machine, linear(regs.ds, regs.dx), kLongestPath);
+    const uint32_t block = linear(regs.es, regs.bx);
+    request.environment = machine.read_word(block);
+    const uint32_t tail = far_pointer_at(machine, block + 2);
+    request.tail =
+        machine.read_bytes(tail, std::min<uint32_t>(machine.read_byte(tail) + 2u, kTailAreaBytes));
+    request.fcb1 = machine.read_bytes(far_pointer_at(machine, block + 6), kFcbAreaBytes);
+    request.fcb2 = machine.read_bytes(far_pointer_at(machine, block + 10), kFcbAreaBytes);
+    machine.records().exec_requests.push_back(request);
+
+    const MachineConfig& config = machine.config();
+    if (config.exec_error == 0 && config.exec_child) config.exec_child(machine, request);
+    disorder(regs);
+    if (config.exec_error != 0) {
+        regs.flags |= kCarryFlag;
+        regs.ax = config.exec_error;
+    } else {
+        regs.flags &= uint16_t(~kCarryFlag);
+    }
+    return true;
+}
+
+} // namespace model

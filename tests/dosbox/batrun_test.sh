@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# BATRUN.EXE in DOSBox: it runs a batch file through Z:\COMMAND.COM /c, the child sees the
+# caller's variables and the caller goes on; the usage text is exactly 91 bytes for 0, 1 and 3
+# words; a missing program gives DOS's error code; and with ARENALST.COM as the child, the arena
+# shows the block batrun holds while its child runs (printed, and checked against 2,048 bytes).
+#
+#   batrun_test.sh BATRUN.EXE ARENALST.COM [WORK_DIR]
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+
+program=${1:?usage: batrun_test.sh BATRUN.EXE ARENALST.COM [WORK_DIR]}
+lister=${2:?usage: batrun_test.sh BATRUN.EXE ARENALST.COM [WORK_DIR]}
+for file in "$program" "$lister"; do
+    if [[ ! -f $file ]]; then
+        echo "no $file: build the BATRUN and ARENALST targets first" >&2
+        exit 1
+    fi
+done
+dos_work_dir "${3:-}" batrun
+# The most batrun may hold while its child runs.
+limit_bytes=2048
+
+cp "$program" "$work/BATRUN.EXE"
+cp "$lister" "$work/ARENALST.COM"
+dos_add_status_reader "$work"
+dos_write "$work/CHILD.BAT" '@echo off' 'echo child %CALLER%>CHILD.TXT'
+dos_write "$work/TEST.BAT" '@echo off' 'set CALLER=seen' \
+    'BATRUN.EXE Z:\COMMAND.COM CHILD.BAT' 'call ERRLVL.BAT child' 'echo went on>AFTER.TXT' \
+    'BATRUN.EXE >USAGE0.TXT' 'call ERRLVL.BAT usage0' \
+    'BATRUN.EXE Z:\COMMAND.COM >USAGE1.TXT' 'call ERRLVL.BAT usage1' \
+    'BATRUN.EXE Z:\COMMAND.COM CHILD.BAT extra >USAGE3.TXT' 'call ERRLVL.BAT usage3' \
+    'BATRUN.EXE C:\NOSUCH.COM CHILD.BAT' 'call ERRLVL.BAT missing' \
+    'BATRUN.EXE ARENALST.COM x >ARENA.TXT' 'call ERRLVL.BAT lister'
+
+status=0
+run_dosbox vgaonly "$work" TEST.BAT || status=$?
+[[ $status -eq 0 ]] || exit $status
+
+expect_status() {
+    local got
+    got=$(dos_status "$work" "$1")
+    [[ $got == "$2" ]] || dos_fail "$1: expected status $2, got ${got:-nothing}"
+}
+
+expect_status child 0
+[[ $(tr -d '\r' <"$work/CHILD.TXT" 2>/dev/null) == 'child seen' ]] ||
+    dos_fail "the child batch file wrote: $(cat "$work/CHILD.TXT" 2>/dev/null)"
+[[ -f $work/AFTER.TXT ]] || dos_fail "the calling batch file did not go on after BATRUN"
+
+usage=$(printf 'usage: batrun y:command.com batchfile.name\r\n       where y: is the drive with command.com\r\n' | od -An -tx1)
+for words in 0 1 3; do
+    expect_status "usage$words" 0
+    file=$work/USAGE$words.TXT
+    [[ $(od -An -tx1 <"$file" 2>/dev/null) == "$usage" ]] ||
+        dos_fail "$words words: the usage file holds $(wc -c <"$file" 2>/dev/null) other bytes"
+done
+
+expect_status missing 2
+# The child ended with 5; batrun ends with 0 all the same.
+expect_status lister 0
+
+parent=$(tr -d '\r' <"$work/ARENA.TXT" 2>/dev/null | awk '$1 == "parent" { print $2 }')
+paragraphs=$(tr -d '\r' <"$work/ARENA.TXT" 2>/dev/null |
+    awk -v mcb=$((${parent:-0} - 1)) -v psp="${parent:-0}" \
+        '$1 == "block" && $2 == mcb && $4 == psp { print $6 }')
+if [[ -z $paragraphs ]]; then
+    dos_fail "no block of batrun's in the arena listing: $(cat "$work/ARENA.TXT" 2>/dev/null)"
+else
+    echo "BATRUN.EXE holds $paragraphs paragraphs ($((paragraphs * 16)) bytes) while its child runs"
+    ((paragraphs * 16 <= limit_bytes)) || dos_fail "batrun holds $((paragraphs * 16)) bytes"
+fi
+
+[[ $dos_failures -eq 0 ]] || exit 1
+echo "BATRUN.EXE ran its child, gave its usage and statuses"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# TOPDISK.COM in DOSBox: it leaves the last valid drive (Z:) current, the calling batch file goes
+# on, its redirected banner is exactly the banner's bytes, and arguments change nothing.
+#
+#   topdisk_test.sh TOPDISK.COM [WORK_DIR]
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+
+program=${1:?usage: topdisk_test.sh TOPDISK.COM [WORK_DIR]}
+if [[ ! -f $program ]]; then
+    echo "no $program: build the TOPDISK target first" >&2
+    exit 1
+fi
+dos_work_dir "${2:-}" topdisk
+
+cp "$program" "$work/TOPDISK.COM"
+dos_add_status_reader "$work"
+# With C: mounted DOSBox accepts A:, B:, C: and Z: out of 26 letters. Z: is read-only, so what
+# is written while it is current goes to C: by its full name; ERRLVL.BAT runs on C: again.
+dos_write "$work/TEST.BAT" '@echo off' \
+    'TOPDISK.COM >C:\BANNER1.TXT' 'cd >C:\DRIVE1.TXT' 'C:' 'call ERRLVL.BAT plain' \
+    'TOPDISK.COM with some arguments >C:\BANNER2.TXT' 'cd >C:\DRIVE2.TXT' 'C:' \
+    'call ERRLVL.BAT arguments' 'echo went on>C:\AFTER.TXT'
+
+status=0
+run_dosbox vgaonly "$work" TEST.BAT || status=$?
+[[ $status -eq 0 ]] || exit $status
+
+banner=$(printf '\n\rTopdisk  Version 1.0a %s\n\r' "$(dos_notice)" | od -An -tx1)
+for run in 1 2; do
+    name=$([[ $run == 1 ]] && echo plain || echo arguments)
+    got=$(dos_status "$work" "$name")
+    [[ $got == 0 ]] || dos_fail "$name: expected status 0, got ${got:-nothing}"
+    [[ -f $work/BANNER$run.TXT ]] || { dos_fail "$name: no banner file"; continue; }
+    [[ $(od -An -tx1 <"$work/BANNER$run.TXT") == "$banner" ]] ||
+        dos_fail "$name: banner bytes $(od -An -c <"$work/BANNER$run.TXT")"
+    [[ $(tr -d '\r\n' <"$work/DRIVE$run.TXT" 2>/dev/null) == 'Z:\' ]] ||
+        dos_fail "$name: current drive afterwards: $(cat "$work/DRIVE$run.TXT" 2>/dev/null)"
+done
+[[ -f $work/AFTER.TXT ]] || dos_fail "the batch file did not go on after TOPDISK"
+
+[[ $dos_failures -eq 0 ]] || exit 1
+echo "TOPDISK.COM left Z: current and wrote its banner exactly"

@@ -1,0 +1,203 @@
+// BATRUN.EXE itself on the modelled PC: the usage, the request it hands DOS function 4Bh, a
+// failed load, and what it needs of its stack while the child runs.
+#include <algorithm>
+
+#include "model/arena.h"
+#include "model/fcb.h"
+#include "model/layout.h"
+#include "program_run.h"
+#include "start_up_refusals.h"
+
+namespace {
+
+const std::string kUsage = "usage: batrun y:command.com batchfile.name\r\n"
+                           "       where y: is the drive with command.com\r\n";
+constexpr uint16_t kDirectionFlag = 0x0400;
+// What a DOS without file control blocks in the tail leaves: drive 0, eleven blanks.
+const std::string kBlankFcb = std::string(1, '\0') + std::string(11, ' ') + std::string(4, '\0');
+
+std::unique_ptr<ProgramRun>
+batrun(std::string_view tail, model::MachineConfig config = {},
+       const std::function<void(model::Machine&, model::Registers&)>& prepare = {}) {
+    auto run = run_program("BATRUN.EXE", tail, std::move(config), prepare);
+    expect_clean(*run, "BATRUN" + std::string(tail));
+    EXPECT_EQ(run->result.ending, model::Ending::kExit) << "BATRUN" << tail;
+    return run;
+}
+
+TEST(BatrunProgram, Usage_UnlessExactlyTwoWords) {
+    for (const char* tail : {"", "   \t ", " y:command.com", " a b c", " c:\\command.com x.bat arg",
+                             " z:command.com \"my file.bat\""}) {
+        const auto run = batrun(tail);
+        EXPECT_EQ(run->out(), kUsage) << "[" << tail << "]";
+        EXPECT_EQ(run->out().size(), 91u) << "[" << tail << "]";
+        EXPECT_TRUE(run->err().empty()) << "[" << tail << "]";
+        EXPECT_EQ(run->result.exit_status, 0) << "[" << tail << "]";
+        EXPECT_TRUE(run->machine.records().exec_requests.empty()) << "[" << tail << "]";
+    }
+}
+
+// The tail DOS gets for the child: its length byte, the text and a carriage return.
+std::string dos_tail(const std::string& text) {
+    return std::string(1, char(text.size())) + text + "\r";
+}
+
+TEST(BatrunProgram, Exec_PathAndTailFromTheTwoWords) {
+    const std::string long_program = std::string(70, 'p');
+    const std::string long_batch = std::string(123, 'b');
+    struct Case {
+        const char* name;
+        std::string tail;
+        std::string path;
+        std::string child_tail;
+    };
+    const Case cases[] = {
+        {"the usage's example", " y:command.com batchfile.name", "y:command.com",
+         "/c batchfile.name"},
+        {"blanks, tabs and control bytes around", "  \tZ:\\COMMAND.COM \x01\t  child.bat \t ",
+         "Z:\\COMMAND.COM", "/c child.bat"},
+        {"one-character first word, no blank before", "a b.bat", "a", "/c b.bat"},
+        {"two quotation marks", " c:\\command.com \"\"", "c:\\command.com", "/c \"\""},
+        {"case and bytes above 127", " C:\\Dos\\Cmd\xe9.Com Ba\x81t.BaT", "C:\\Dos\\Cmd\xe9.Com",
+         "/c Ba\x81t.BaT"},
+        {"a first word of 70", " " + long_program + " x", long_program.substr(0, 63), "/c x"},
+        {"a tail of 126", " a " + long_batch, "a", "/c " + long_batch},
+    };
+    for (const Case& c : cases) {
+        const auto run = batrun(c.tail);
+        const auto& requests = run->machine.records().exec_requests;
+        ASSERT_EQ(requests.size(), 1u) << c.name;
+        const model::ExecRequest& request = requests[0];
+        EXPECT_EQ(request.path, c.path) << c.name;
+        EXPECT_EQ(request.tail, dos_tail(c.child_tail)) << c.name;
+        EXPECT_EQ(run->result.exit_status, 0) << c.name;
+        EXPECT_TRUE(run->out().empty()) << c.name;
+        EXPECT_TRUE(run->err().empty()) << c.name;
+    }
+}
+
+// A tail of 127 characters leaves no room for its carriage return; DOS 2 allows it.
+TEST(BatrunProgram, Exec_TailOf127Characters) {
+    const std::string text = " a " + std::string(124, 'q');
+    const auto run = batrun("", {}, [&text](model::Machine& machine, model::Registers& start) {
+        machine.write_byte(model::linear(start.ds, 0x80), uint8_t(text.size()));
+        machine.write_bytes(model::linear(start.ds, 0x81), text);
+    });
+    const auto& requests = run->machine.records().exec_requests;
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].tail, dos_tail(("/c " + std::string(124, 'q')).substr(0, 126)));
+}
+
+// The child sees the request and the machine as they are while it runs: the two areas parsed
+// from the child's tail, batrun's environment, and batrun's block not grown.
+TEST(BatrunProgram, Exec_ChildSeesFcbsEnvironmentAndBlock) {
+    struct Case {
+        const char* name;
+        std::string tail;
+        std::string fcb1, fcb2;
+    };
+    const Case cases[] = {
+        {"a batch file", " c:\\command.com x.bat", kBlankFcb, kBlankFcb},
+        // A tail of 65 characters has the length byte 'A': a parse that started there would
+        // take it for a name.
+        {"length byte a letter", " c:\\command.com " + std::string(62, 'n'), kBlankFcb, kBlankFcb},
+    };
+    for (const Case& c : cases) {
+        model::ExecRequest seen{};
+        uint16_t block_paragraphs = 0;
+        uint8_t child_ran = 0;
+        model::MachineConfig config;
+        config.exec_child = [&](model::Machine& machine, const model::ExecRequest& request) {
+            seen = request;
+            block_paragraphs =
+                model::read_block(machine, uint16_t(machine.program_psp() - 1)).paragraphs;
+            ++child_ran;
+        };
+        const auto run = batrun(c.tail, config);
+        const uint16_t psp = run->machine.program_psp();
+        EXPECT_EQ(child_ran, 1) << c.name;
+        EXPECT_EQ(run->result.exit_status, 0) << c.name;
+        EXPECT_EQ(seen.environment, run->machine.read_word(model::linear(psp, 0x2C))) << c.name;
+        EXPECT_EQ(seen.fcb1, c.fcb1) << c.name;
+        EXPECT_EQ(seen.fcb2, c.fcb2) << c.name;
+        EXPECT_LE(block_paragraphs * 16u, 2048u) << c.name << ": the block batrun holds";
+        EXPECT_TRUE(run->machine.records().resize_requests.empty()) << c.name;
+    }
+}
+
+// DOS function 4Bh may come back with every register but CS:IP changed; batrun must end with its
+// own stack, its own data segment and the direction flag clear, whether the child ran or not.
+TEST(BatrunProgram, Exec_FailedLoadNamesThePathAndEndsWithTheError) {
+    struct Case {
+        const char* name;
+        uint16_t error;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"child ran", 0, ""},
+        {"file not found", 2, "y:command.com: cannot run\r\n"},
+        {"not enough memory", 8, "y:command.com: cannot run\r\n"},
+    };
+    for (const Case& c : cases) {
+        model::MachineConfig config;
+        config.exec_error = c.error;
+        const auto run = batrun(" y:command.com batchfile.name", config);
+        EXPECT_EQ(run->result.exit_status, c.error) << c.name;
+        EXPECT_EQ(run->err(), c.err) << c.name;
+        EXPECT_TRUE(run->out().empty()) << c.name;
+        const model::Registers& at_exit = run->machine.records().exit_registers;
+        const uint16_t psp = run->machine.program_psp();
+        const uint16_t block_bytes =
+            uint16_t(model::read_block(run->machine, uint16_t(psp - 1)).paragraphs * 16u);
+        EXPECT_EQ(at_exit.ss, psp) << c.name;
+        EXPECT_EQ(at_exit.ds, psp) << c.name;
+        EXPECT_LE(at_exit.sp, block_bytes) << c.name;
+        EXPECT_EQ(at_exit.upper[7], 0) << c.name << ": upper half of ESP";
+        EXPECT_EQ(at_exit.flags & kDirectionFlag, 0) << c.name;
+    }
+}
+
+TEST(BatrunProgram, StartUp_RefusalsRunNothing) {
+    for (const StartUpRefusal& refusal : kStartUpRefusals) {
+        const auto run = run_refused("BATRUN.EXE", " y:command.com x.bat", refusal);
+        EXPECT_TRUE(run->machine.records().exec_requests.empty()) << refusal.name;
+    }
+}
+
+// Every byte of the stack that batrun's deepest call left untouched, on both of its paths: what
+// it leaves to interrupt handlers and resident programs that run on its stack inside DOS.
+TEST(BatrunProgram, Stack_AtLeast512BytesFreeBelowTheDeepestUse) {
+    constexpr uint8_t kPattern = 0xA5;
+    // The CPU's own frame for the INT into DOS, which not every model pushes on the stack.
+    constexpr uint16_t kInterruptFrame = 6;
+    struct Case {
+        const char* name;
+        const char* tail;
+        uint16_t exec_error;
+    };
+    for (const Case& c :
+         {Case{"child ran", " y:command.com batchfile.name", 0},
+          Case{"load failed", " y:command.com batchfile.name", 2}, Case{"usage", " usage", 0}}) {
+        uint32_t floor = 0, top = 0;
+        model::MachineConfig config;
+        config.exec_error = c.exec_error;
+        const auto run =
+            batrun(c.tail, config, [&](model::Machine& machine, model::Registers& start) {
+                const std::vector<uint8_t> image =
+                    model::read_program_file(std::string(DOS_PROGRAM_DIR) + "/BATRUN.EXE");
+                floor = model::linear(start.ds, 0xE0) + uint32_t(image.size());
+                top = model::linear(start.ss, start.sp);
+                for (uint32_t at = floor; at < top; ++at)
+                    machine.write_byte(at, kPattern);
+            });
+        uint32_t deepest = floor;
+        while (deepest < top && run->machine.read_byte(deepest) == kPattern)
+            ++deepest;
+        const uint32_t free_bytes = deepest - floor;
+        std::cout << c.name << ": " << top - deepest << " bytes of stack used, " << free_bytes
+                  << " free\n";
+        EXPECT_GE(free_bytes, 512u + kInterruptFrame) << c.name;
+    }
+}
+
+} // namespace

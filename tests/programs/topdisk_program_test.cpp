@@ -1,0 +1,68 @@
+// TOPDISK.COM itself, on modelled machines with their drive tables.
+#include "platform/authorship.h"
+#include "program_run.h"
+#include "start_up_refusals.h"
+
+namespace {
+
+const std::string kBanner =
+    std::string("\n\rTopdisk  Version 1.0a ") + platform::kAuthorshipNotice + "\n\r";
+
+struct DriveCase {
+    const char* name;
+    uint8_t current, letters;
+    std::vector<uint8_t> valid;
+    uint8_t last; // the drive current afterwards
+};
+
+model::MachineConfig machine_with(const DriveCase& c) {
+    model::MachineConfig config;
+    config.current_drive = c.current;
+    config.drive_letters = c.letters;
+    config.valid_drives = c.valid;
+    return config;
+}
+
+// The select calls the tool must make: the current drive for the count, then 0 to count - 1.
+std::vector<uint8_t> selects_for(const DriveCase& c) {
+    std::vector<uint8_t> selects = {c.current};
+    for (unsigned drive = 0; drive < c.letters; ++drive)
+        selects.push_back(uint8_t(drive));
+    return selects;
+}
+
+TEST(TopdiskProgram, LeavesTheLastValidDriveCurrent) {
+    const DriveCase cases[] = {
+        {"count 0", 2, 0, {0, 2}, 2},
+        {"count 1, A: valid", 2, 1, {0, 2}, 0},
+        {"count 1, A: not valid", 2, 1, {2}, 2},
+        {"count 5, D: missing", 0, 5, {0, 1, 2, 4}, 4},
+        {"count 5, top missing", 0, 5, {0, 1, 2}, 2},
+        {"count 26, DOSBox drives", 2, 26, {0, 1, 2, 25}, 25},
+        {"count 32, drive 30 valid", 2, 32, {2, 30}, 30},
+        {"last valid already current", 4, 5, {2, 4}, 4},
+        {"none valid below the count", 3, 3, {3}, 3},
+    };
+    for (const DriveCase& c : cases) {
+        for (const char* tail : {"", " ignored arguments"}) {
+            const auto run = run_program("TOPDISK.COM", tail, machine_with(c));
+            const std::string what = std::string(c.name) + " [" + tail + "]";
+            expect_clean(*run, what);
+            EXPECT_EQ(run->result.ending, model::Ending::kExit) << what;
+            EXPECT_EQ(run->result.exit_status, 0) << what;
+            EXPECT_EQ(run->out(), kBanner) << what;
+            EXPECT_TRUE(run->err().empty()) << what;
+            EXPECT_EQ(run->machine.records().selected_disks, selects_for(c)) << what;
+            EXPECT_EQ(run->machine.current_drive(), c.last) << what;
+        }
+    }
+}
+
+TEST(TopdiskProgram, StartUp_RefusalsSelectNothing) {
+    for (const StartUpRefusal& refusal : kStartUpRefusals) {
+        const auto run = run_refused("TOPDISK.COM", "", refusal);
+        EXPECT_TRUE(run->machine.records().selected_disks.empty()) << refusal.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// The batch launcher's own logic on the host: its words, the child's path and tail, the
+// parameter block, and the usage path of its main routine.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "batrun/batrun.h"
+#include "batrun/child.h"
+#include "batrun/words.h"
+#include "host_machine.h"
+#include "platform/services.h"
+
+namespace {
+
+std::string text_of(batrun::Word word) {
+    return std::string(word.text, word.length);
+}
+
+struct WordsCase {
+    const char* name;
+    std::string tail;
+    uint8_t count;
+    std::string first, second;
+};
+
+// Failure messages name the case instead of printing its bytes.
+void PrintTo(const WordsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BatrunWords : public testing::TestWithParam<WordsCase> {};
+
+TEST_P(BatrunWords, SplitWords_EveryByteUpTo32Separates) {
+    const WordsCase& c = GetParam();
+    const batrun::TailWords words = batrun::split_words(c.tail.data(), uint8_t(c.tail.size()));
+    EXPECT_EQ(words.count, c.count);
+    // Only the words the count says were found are filled in.
+    for (uint8_t i = 0; i < c.count && i < 2; ++i)
+        EXPECT_EQ(text_of(words.first_two[i]), i == 0 ? c.first : c.second) << "word " << i + 1;
+}
+
+const std::string kLongWord = std::string(126, 'w');
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, BatrunWords,
+    testing::Values(WordsCase{"Empty", "", 0, "", ""},
+                    WordsCase{"OnlySeparators", " \t\r\x01 ", 0, "", ""},
+                    WordsCase{"OneWord", " y:command.com", 1, "y:command.com", ""},
+                    WordsCase{"TwoWords", " y:command.com batchfile.name", 2, "y:command.com",
+                              "batchfile.name"},
+                    WordsCase{"BlanksTabsAround", "  \ta\t \tb \t ", 2, "a", "b"},
+                    WordsCase{"ControlBytesAndNul",
+                              std::string("\x1f"
+                                          "a\0b\x20",
+                                          5),
+                              2, "a", "b"},
+                    WordsCase{"QuotesAreOrdinary", " c:\\x \"my file.bat\"", 3, "c:\\x", "\"my"},
+                    WordsCase{"TwoQuotationMarks", " c:\\x \"\"", 2, "c:\\x", "\"\""},
+                    WordsCase{"BytesAbove127", " \xe9t\xe9 \x81\xff", 2, "\xe9t\xe9", "\x81\xff"},
+                    WordsCase{"Three", " a b c", 3, "a", "b"},
+                    WordsCase{"Fullest127", " " + kLongWord, 1, kLongWord, ""},
+                    WordsCase{"WordReachesTheEnd", "a " + std::string(125, 'z'), 2, "a",
+                              std::string(125, 'z')}),
+    [](const testing::TestParamInfo<WordsCase>& info) { return info.param.name; });
+
+TEST(BatrunChild, MakeChildPath_First63CharactersAndNul) {
+    struct Case {
+        const char* name;
+        std::string word;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"example", "y:command.com", "y:command.com"},
+        {"one character", "a", "a"},
+        {"63", std::string(63, 'p'), std::string(63, 'p')},
+        {"64", std::string(64, 'p'), std::string(63, 'p')},
+        {"70", std::string(70, 'p'), std::string(63, 'p')},
+    };
+    for (const Case& c : cases) {
+        batrun::ChildPath path;
+        std::memset(path.text, 'x', sizeof path.text);
+        const uint8_t length =
+            batrun::make_child_path({c.word.data(), uint8_t(c.word.size())}, path);
+        EXPECT_EQ(length, c.path.size()) << c.name;
+        EXPECT_EQ(std::string(path.text, c.path.size() + 1), c.path + '\0') << c.name;
+    }
+}
+
+TEST(BatrunChild, MakeChildTail_PrefixWordCutAndCarriageReturn) {
+    struct Case {
+        const char* name;
+        std::string word;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"example", "batchfile.name", "/c batchfile.name"},
+        {"two quotation marks", "\"\"", "/c \"\""},
+        {"123, just fits", std::string(123, 'b'), "/c " + std::string(123, 'b')},
+        {"124, cut", std::string(124, 'b'), "/c " + std::string(123, 'b')},
+    };
+    for (const Case& c : cases) {
+        char area[128];
+        std::memset(area, 'x', sizeof area);
+        batrun::make_child_tail({c.word.data(), uint8_t(c.word.size())}, area);
+        EXPECT_EQ(std::string(area, c.text.size() + 2),
+                  std::string(1, char(c.text.size())) + c.text + '\r')
+            << c.name;
+    }
+}
+
+// In place: the tail is laid out one byte before the tool's own, which it overwrites; word 2
+// starts at least two bytes into that tail.
+TEST(BatrunChild, MakeChildTail_OverTheToolsOwnTail) {
+    struct Case {
+        const char* name;
+        std::string own_tail;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"word 2 right after a one-character word 1", "a b.bat", "/c b.bat"},
+        {"word 2 far to the right", "       y:command.com        x.bat", "/c x.bat"},
+        {"a 127-character tail", "a " + std::string(125, 'q'), "/c " + std::string(123, 'q')},
+    };
+    for (const Case& c : cases) {
+        char area[1 + 128];
+        std::memset(area, 'x', sizeof area);
+        char* const own_text = area + 2; // the own length byte at area[1]
+        std::memcpy(own_text, c.own_tail.data(), c.own_tail.size());
+        const batrun::TailWords words = batrun::split_words(own_text, uint8_t(c.own_tail.size()));
+        ASSERT_EQ(words.count, 2) << c.name;
+        batrun::make_child_tail(words.first_two[1], area);
+        EXPECT_EQ(std::string(area, c.text.size() + 2),
+                  std::string(1, char(c.text.size())) + c.text + '\r')
+            << c.name;
+    }
+}
+
+TEST(BatrunChild, MakeParameterBlock_DosLayout) {
+    const batrun::ExecParameterBlock block = batrun::make_parameter_block(0x1234, 0xABCD);
+    uint8_t bytes[sizeof block];
+    std::memcpy(bytes, &block, sizeof block);
+    const uint8_t expected[14] = {0x34, 0x12, 0x7F, 0x00, 0xCD, 0xAB, 0x5C,
+                                  0x00, 0xCD, 0xAB, 0x6C, 0x00, 0xCD, 0xAB};
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 14),
+              std::vector<uint8_t>(expected, expected + 14));
+}
+
+TEST(Batrun, Run_UsageUnlessTwoWords) {
+    const std::string usage = "usage: batrun y:command.com batchfile.name\r\n"
+                              "       where y: is the drive with command.com\r\n";
+    for (const char* tail : {"", " one", " a b c"}) {
+        HostMachine host{{}, tail};
+        EXPECT_EQ(batrun::run(platform::own_process_header()), 0) << "[" << tail << "]";
+        EXPECT_EQ(host.machine.output(platform::kStandardOutput), usage) << "[" << tail << "]";
+        EXPECT_TRUE(host.machine.records().exec_requests.empty()) << "[" << tail << "]";
+    }
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+// The last-drive selector's DOS calls on the host: the count, then one select per drive number.
+#include "topdisk/topdisk.h"
+
+#include <gtest/gtest.h>
+
+#include "host_machine.h"
+
+namespace {
+
+struct DriveCase {
+    const char* name;
+    uint8_t current, letters;
+    std::vector<uint8_t> valid;
+    uint8_t last; // the drive current afterwards
+};
+
+// Failure messages name the case instead of printing its bytes.
+void PrintTo(const DriveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TopdiskDrives : public testing::TestWithParam<DriveCase> {};
+
+TEST_P(TopdiskDrives, SelectEachDrive_LeavesTheHighestValidOneCurrent) {
+    const DriveCase& c = GetParam();
+    model::MachineConfig config;
+    config.current_drive = c.current;
+    config.drive_letters = c.letters;
+    config.valid_drives = c.valid;
+    HostMachine host{config};
+
+    const uint8_t count = topdisk::drive_count();
+    EXPECT_EQ(count, c.letters);
+    EXPECT_EQ(host.machine.records().selected_disks, std::vector<uint8_t>{c.current})
+        << "the count comes from selecting the current drive";
+    EXPECT_EQ(host.machine.current_drive(), c.current);
+
+    topdisk::select_each_drive(count);
+    std::vector<uint8_t> selects = {c.current};
+    for (unsigned drive = 0; drive < c.letters; ++drive)
+        selects.push_back(uint8_t(drive));
+    EXPECT_EQ(host.machine.records().selected_disks, selects);
+    EXPECT_EQ(host.machine.current_drive(), c.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, TopdiskDrives,
+                         testing::Values(DriveCase{"Count0", 2, 0, {0, 2}, 2},
+                                         DriveCase{"Count1", 2, 1, {0, 2}, 0},
+                                         DriveCase{"Count5WithHole", 0, 5, {0, 1, 2, 4}, 4},
+                                         DriveCase{"Count5TopMissing", 0, 5, {0, 1, 2}, 2},
+                                         DriveCase{"Count26", 2, 26, {0, 1, 2, 25}, 25},
+                                         DriveCase{"Count32", 2, 32, {2, 26, 31}, 31},
+                                         DriveCase{"NoneValidBelowCount", 3, 3, {3}, 3}),
+                         [](const testing::TestParamInfo<DriveCase>& info) {
+                             return info.param.name;
+                         });
+
+} // namespace

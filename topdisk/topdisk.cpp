@@ -1,0 +1,82 @@
+// The last-drive selector: its banner, then every drive below the number of drive letters.
+#include "topdisk/topdisk.h"
+
+#include "platform/authorship.h"
+#include "platform/services.h"
+
+namespace topdisk {
+
+namespace {
+
+using Regs = platform::CpuRegisters;
+
+constexpr uint8_t kSelectDisk = 0x0e;
+constexpr uint8_t kCurrentDrive = 0x19;
+
+// Line feed before carriage return in both line breaks, as the banner has always been.
+constexpr const char* kBannerPieces[] = {"\n\rTopdisk  Version 1.0a ", platform::kAuthorshipNotice,
+                                         "\n\r$"};
+
+constexpr uint16_t banner_size() {
+    uint16_t size = 0;
+    for (const char* piece : kBannerPieces)
+        while (*piece++ != '\0')
+            ++size;
+    return size;
+}
+
+struct Banner {
+    char bytes[banner_size()];
+};
+
+constexpr Banner kBanner = [] {
+    Banner banner{};
+    uint16_t used = 0;
+    for (const char* piece : kBannerPieces)
+        while (*piece != '\0')
+            banner.bytes[used++] = *piece++;
+    return banner;
+}();
+
+constexpr bool dollar_only_at_end() {
+    for (uint16_t i = 0; i + 1 < banner_size(); ++i)
+        if (kBanner.bytes[i] == '$') return false;
+    return kBanner.bytes[banner_size() - 1] == '$';
+}
+static_assert(dollar_only_at_end(), "function 09h would end the banner early");
+
+// DOS function `function` with DL = `dl`; gives back AL.
+uint8_t dos_al(uint8_t function, uint8_t dl) {
+    Regs regs{};
+    regs[Regs::kAx] = uint16_t(function << 8);
+    regs[Regs::kDx] = dl;
+    platform::software_interrupt(0x21, regs);
+    return uint8_t(regs[Regs::kAx]);
+}
+
+} // namespace
+
+uint16_t print_string(const char* text) {
+    Regs regs{};
+    regs[Regs::kAx] = 0x0900;
+    regs[Regs::kDx] = uint16_t(uintptr_t(text));
+    platform::software_interrupt(0x21, regs);
+    return regs[Regs::kAx];
+}
+
+uint8_t drive_count() {
+    return dos_al(kSelectDisk, dos_al(kCurrentDrive, 0));
+}
+
+void select_each_drive(uint8_t count) {
+    for (uint16_t drive = 0; drive < count; ++drive)
+        dos_al(kSelectDisk, uint8_t(drive));
+}
+
+int16_t run() {
+    print_string(kBanner.bytes);
+    select_each_drive(drive_count());
+    return 0;
+}
+
+} // namespace topdisk

@@ -1,0 +1,22 @@
+// The last-drive selector: its banner, then every drive below the number of drive letters.
+#pragma once
+
+#include <stdint.h>
+
+namespace topdisk {
+
+// Writes the "$"-ended text at `text`, in the tool's own data, through DOS function 09h; returns
+// AX as DOS left it.
+uint16_t print_string(const char* text);
+
+// The number of drive letters, from a select call (0Eh) on the drive that is current (19h).
+uint8_t drive_count();
+
+// Selects drive numbers 0 to count - 1 in turn: DOS ignores the ones that are not valid, so the
+// highest valid one stays current.
+void select_each_drive(uint8_t count);
+
+// The tool's main routine; its exit status is always 0.
+int16_t run();
+
+} // namespace topdisk
