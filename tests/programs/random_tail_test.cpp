@@ -70,6 +70,27 @@ TailMachine any_arena(Random& random) {
     return machine;
 }
 
+// Any count of drive letters, any of them valid, any one current.
+TailMachine any_drives(Random& random) {
+    TailMachine machine = any_pc(random);
+    model::MachineConfig& config = machine.config;
+    config.drive_letters = uint8_t(random() % 256);
+    config.valid_drives.clear();
+    for (unsigned drive = 0; drive < 32; ++drive)
+        if (random() % 3 == 0) config.valid_drives.push_back(uint8_t(drive));
+    config.current_drive = uint8_t(random() % 32);
+    return machine;
+}
+
+// The DOS errors EXEC answers with when it cannot start a program, or none: the child runs.
+constexpr uint16_t kExecErrors[] = {0, 2, 3, 5, 8, 11};
+
+TailMachine any_exec(Random& random) {
+    TailMachine machine = any_pc(random);
+    machine.config.exec_error = kExecErrors[random() % std::size(kExecErrors)];
+    return machine;
+}
+
 struct TailProgram {
     const char* file;
     TailMachine (*machine)(Random&);
@@ -84,6 +105,8 @@ void PrintTo(const TailProgram& program, std::ostream* os) {
 const TailProgram kPrograms[] = {
     {"HWPROBE.COM", any_pc, statuses({99}, 1, 26)},
     {"DIRMARK.COM", any_arena, statuses({0, 1, 2, 3})},
+    {"TOPDISK.COM", any_drives, statuses({0})},
+    {"BATRUN.EXE", any_exec, statuses({0, 2, 3, 5, 8, 11})},
 };
 
 unsigned run_count() {
