@@ -89,7 +89,6 @@ void Machine::dos_service(Registers& regs) {
     if (config_.dos_major < 2 && function > kLastDos1Function) {
         // DOS 1 answers every function it lacks with AL = 0; that is how version 1 shows.
         set_low(regs.ax, 0);
-        unknown(0x21, regs);
         return;
     }
     switch (function) {
