@@ -288,11 +288,13 @@ void Session::enter_handler(uint8_t number, const Registers& regs, uint16_t at) 
         return machine_.fault("INT " + hex(number, 2) + "h through vector 0000:0000 at " +
                               hex_far(regs.cs, at));
     Registers handler = regs;
-    for (const uint16_t word : {stored_flags(regs.flags), regs.cs, regs.ip}) {
-        handler.sp = uint16_t(handler.sp - 2);
-        const uint32_t address = linear(regs.ss, handler.sp);
+    handler.sp = uint16_t(regs.sp - kFrameBytes);
+    // The pushes leave IP lowest, then CS, then FLAGS; each word a write of the program's.
+    const uint16_t frame[] = {regs.ip, regs.cs, stored_flags(regs.flags)};
+    for (uint16_t i = 0; i < std::size(frame); ++i) {
+        const uint32_t address = linear(regs.ss, uint16_t(handler.sp + 2 * i));
         machine_.note_program_write(address, 2);
-        machine_.write_word(address, word);
+        machine_.write_word(address, frame[i]);
     }
     handler.flags &= uint16_t(~(kInterruptFlag | kTrapFlag));
     handler.cs = target.segment;
@@ -379,7 +381,9 @@ RunResult Session::run(const Registers& start) {
     add_hook(UC_HOOK_INTR, reinterpret_cast<void*>(on_interrupt));
     add_hook(UC_HOOK_INSN, reinterpret_cast<void*>(on_in), UC_X86_INS_IN);
     add_hook(UC_HOOK_INSN, reinterpret_cast<void*>(on_out), UC_X86_INS_OUT);
-    add_hook(UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(on_access));
+    // Reads are checked after the fact: libunicorn 2.0.1 runs a far RET wrongly in 16-bit mode
+    // while a hook before reads is installed.
+    add_hook(UC_HOOK_MEM_READ_AFTER | UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(on_access));
     add_hook(UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(on_invalid));
 
     write_registers(read_registers(), start);
