@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct EndingCase {
     uint8_t exit_status;
     const char* message; // a part of the message, "" for a clean ending
 };
+
+void PrintTo(const EndingCase& test, std::ostream* out) {
+    *out << test.name;
+}
 
 class CpuEnding : public testing::TestWithParam<EndingCase> {};
 
@@ -227,6 +232,10 @@ struct InstructionCase {
     bool on_8086, on_286;
 };
 
+void PrintTo(const InstructionCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
 class CpuInstructionSet : public testing::TestWithParam<InstructionCase> {};
 
 // Only the 386 runs them all; an older CPU would run other code, so the run ends at once.
@@ -333,6 +342,7 @@ TEST(Cpu, Interrupt_PushesFlagsCsAndIpAndClearsIf) {
         EXPECT_EQ(seen.dx, c.high_flags | kInterruptFlag | model::kCarryFlag | 0x0002)
             << what << ": FLAGS";
         EXPECT_EQ(seen.bx & kInterruptFlag, 0) << what << ": IF in the handler";
+        EXPECT_EQ(seen.flags & kInterruptFlag, kInterruptFlag) << what << ": IF after the IRET";
         EXPECT_TRUE(machine.records().stray_writes.empty()) << what;
     }
 }
@@ -388,6 +398,7 @@ TEST(Cpu, Interrupt_RegistersTravelBothWays) {
     EXPECT_EQ(calls[0].upper[0], 0x1234);
     EXPECT_EQ(calls[0].fs, 0x9000);
     EXPECT_EQ(calls[1].ip, 0x113);
+    EXPECT_EQ(calls[1].sp, calls[0].sp) << "the stack as it was before the first INT";
     EXPECT_EQ(calls[1].bx, 0x1234);
     EXPECT_EQ(calls[1].cx, 0xFFFF);
     EXPECT_EQ(calls[1].fs, 0x4545);
@@ -422,6 +433,10 @@ struct FlagsCase {
     Cpu cpu;
     uint8_t high_nibble;
 };
+
+void PrintTo(const FlagsCase& test, std::ostream* out) {
+    *out << test.name;
+}
 
 class CpuFlags : public testing::TestWithParam<FlagsCase> {};
 

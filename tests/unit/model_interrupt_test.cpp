@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct PathCase {
     bool writes_vector_table;
     uint8_t exit_status;
 };
+
+void PrintTo(const PathCase& test, std::ostream* out) {
+    *out << test.name;
+}
 
 class InterruptPath : public testing::TestWithParam<PathCase> {};
 
@@ -177,6 +182,10 @@ struct AnswerCase {
     uint16_t ax_after;
     const char* fault; // a part of the fault message, "" for an answer
 };
+
+void PrintTo(const AnswerCase& test, std::ostream* out) {
+    *out << test.name;
+}
 
 class InterruptAnswer : public testing::TestWithParam<AnswerCase> {};
 
