@@ -102,6 +102,17 @@ INSTANTIATE_TEST_SUITE_P(
                    Ending::kInt20,
                    0,
                    ""},
+        EndingCase{"FarReturn",
+                   {
+                       0x0E,             // 0100 push cs
+                       0x68, 0x05, 0x01, // 0101 push 0105h
+                       0xCB,             // 0104 retf
+                       0xCD, 0x20,       // 0105 int 20h
+                   },
+                   nullptr,
+                   Ending::kInt20,
+                   0,
+                   ""},
         EndingCase{"EndlessLoop",
                    {0xEB, 0xFE},
                    nullptr,
@@ -149,6 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
                    Ending::kFault,
                    0,
                    "INT 33h through vector 0000:0000 at PSP:0102"},
+        // The one-byte INT 3 goes through vector 3 like any INT.
+        EndingCase{"Breakpoint",
+                   {0xCC},
+                   nullptr,
+                   Ending::kFault,
+                   0,
+                   "no such service: INT 03h AX=0000h, returning to PSP:0101"},
         EndingCase{"UnknownService",
                    {
                        0xB8, 0x00, 0x57, // mov ax, 5700h
