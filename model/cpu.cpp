@@ -1,3 +1,4 @@
+// The CPU core: libunicorn in 16-bit mode, with the hooks that make it a strict real-mode PC.
 #include "model/cpu.h"
 
 #include <unicorn/unicorn.h>
@@ -13,25 +14,83 @@ namespace model {
 namespace {
 
 constexpr uint8_t kPushf = 0x9C;
+constexpr uint8_t kHlt = 0xF4;
 constexpr uint8_t kIntImmediate = 0xCD;
 constexpr uint8_t kInt3 = 0xCC;
 constexpr uint8_t kInto = 0xCE;
+constexpr uint8_t kTwoByteOpcode = 0x0F;
+constexpr uint16_t kTrapFlag = 0x0100;
+constexpr uint16_t kInterruptFlag = 0x0200;
 constexpr uint16_t kHighFlags = 0xF000;
+constexpr uint32_t kSegmentBytes = 0x10000;
+constexpr uint16_t kFrameBytes = 6; // IP, CS and FLAGS, as INT pushes them
 // Stop address emulation never reaches: linear addresses end well below it.
 constexpr uint64_t kNowhere = 0xFFFFFFFF;
 
-// Unicorn register ids in the order of Registers' fields.
-constexpr std::array<int, 14> kRegisterIds = {
-    UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_X86_REG_DX,   UC_X86_REG_SI,
-    UC_X86_REG_DI, UC_X86_REG_BP, UC_X86_REG_SP, UC_X86_REG_DS,   UC_X86_REG_ES,
-    UC_X86_REG_SS, UC_X86_REG_CS, UC_X86_REG_IP, UC_X86_REG_FLAGS};
+// Unicorn register ids in the order of Registers' fields: the general registers whole, so that
+// their upper halves travel too, then the word registers, CS before IP (IP is taken from CS).
+constexpr std::array<int, 8> kGeneralIds = {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX,
+                                            UC_X86_REG_EDX, UC_X86_REG_ESI, UC_X86_REG_EDI,
+                                            UC_X86_REG_EBP, UC_X86_REG_ESP};
+constexpr std::array<int, 8> kWordIds = {UC_X86_REG_DS, UC_X86_REG_ES,   UC_X86_REG_SS,
+                                         UC_X86_REG_CS, UC_X86_REG_FS,   UC_X86_REG_GS,
+                                         UC_X86_REG_IP, UC_X86_REG_FLAGS};
+constexpr std::array<int, 6> kSegmentIds = {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES,
+                                            UC_X86_REG_SS, UC_X86_REG_FS, UC_X86_REG_GS};
 
-std::array<uint16_t*, 14> fields(Registers& regs) {
-    return {&regs.ax, &regs.bx, &regs.cx, &regs.dx, &regs.si, &regs.di, &regs.bp,
-            &regs.sp, &regs.ds, &regs.es, &regs.ss, &regs.cs, &regs.ip, &regs.flags};
+template <typename Regs> auto general_fields(Regs& regs) {
+    return std::array{&regs.ax, &regs.bx, &regs.cx, &regs.dx,
+                      &regs.si, &regs.di, &regs.bp, &regs.sp};
 }
 
-// One run: the engine, the machine it serves and the PUSHF image still to be corrected.
+template <typename Regs> auto word_fields(Regs& regs) {
+    return std::array{&regs.ds, &regs.es, &regs.ss, &regs.cs,
+                      &regs.fs, &regs.gs, &regs.ip, &regs.flags};
+}
+
+uint32_t whole(const Registers& regs, size_t general) {
+    return uint32_t(regs.upper[general]) << 16 | *general_fields(regs)[general];
+}
+
+bool is_prefix(uint8_t byte) {
+    switch (byte) {
+    case 0x26: // ES:, CS:, SS:, DS:
+    case 0x2E:
+    case 0x36:
+    case 0x3E:
+    case 0x64: // FS:, GS:, operand size, address size
+    case 0x65:
+    case 0x66:
+    case 0x67:
+    case 0xF0: // LOCK, REPNE, REP
+    case 0xF2:
+    case 0xF3:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool prefix_from_386(uint8_t byte) {
+    return byte >= 0x64 && byte <= 0x67;
+}
+
+// PUSHA, POPA, BOUND, PUSH imm, IMUL imm, INS, OUTS, shifts by imm8, ENTER, LEAVE.
+bool opcode_from_186(uint8_t byte) {
+    return (byte >= 0x60 && byte <= 0x62) || (byte >= 0x68 && byte <= 0x6F) || byte == 0xC0 ||
+           byte == 0xC1 || byte == 0xC8 || byte == 0xC9;
+}
+
+// The 80286's two-byte opcodes: its protection instructions (SMSW among them) and CLTS.
+bool two_byte_on_286(uint8_t second) {
+    return second <= 0x03 || second == 0x06;
+}
+
+const char* cpu_name(Cpu cpu) {
+    return cpu == Cpu::k8086 ? "8086" : "80286";
+}
+
+// One run: the engine, the machine it serves and what the code hook keeps between instructions.
 class Session {
 public:
     explicit Session(Machine& machine) : machine_(machine) {
@@ -52,21 +111,35 @@ private:
     void add_hook(int type, void* callback, uint32_t instruction = 0);
 
     Registers read_registers();
-    void write_registers(const Registers& before, Registers& after);
+    void write_registers(const Registers& before, const Registers& after);
     uint16_t reg(int id);
+    std::string here();
     void stop_if_done();
+    void hang(const std::string& why);
     void correct_pushf();
+    uint16_t stored_flags(uint16_t flags) const;
 
+    void step(uint32_t address, uint32_t size);
+    void take_interrupt(uint32_t number);
+    void enter_handler(uint8_t number, const Registers& regs, uint16_t at);
+    void serve(uint8_t number, const Registers& regs);
+    bool inside_a_segment(uint64_t address, int size);
+
+    static void on_code(uc_engine*, uint64_t address, uint32_t size, void* self);
     static void on_interrupt(uc_engine*, uint32_t number, void* self);
     static uint32_t on_in(uc_engine*, uint32_t port, int size, void* self);
     static void on_out(uc_engine*, uint32_t, int, uint32_t, void*) {}
-    static void on_write(uc_engine*, uc_mem_type, uint64_t address, int size, int64_t, void* self);
+    static void on_access(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t,
+                          void* self);
     static bool on_invalid(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t,
                            void* self);
-    static void on_code(uc_engine*, uint64_t address, uint32_t, void* self);
 
     Machine& machine_;
     uc_engine* uc_ = nullptr;
+    uint64_t executed_ = 0;
+    uint32_t instruction_ = 0;             // linear address of the instruction under way
+    bool waiting_ = false;                 // halted with interrupts on
+    std::string hang_;                     // why the program can never go on
     std::optional<uint32_t> pushed_flags_; // linear address of the last PUSHF image
 };
 
@@ -86,72 +159,177 @@ uint16_t Session::reg(int id) {
 
 Registers Session::read_registers() {
     Registers regs{};
-    const auto slots = fields(regs);
-    for (size_t i = 0; i < kRegisterIds.size(); ++i)
-        *slots[i] = reg(kRegisterIds[i]);
+    for (size_t i = 0; i < kGeneralIds.size(); ++i) {
+        uint32_t value = 0;
+        uc_reg_read(uc_, kGeneralIds[i], &value);
+        *general_fields(regs)[i] = uint16_t(value);
+        regs.upper[i] = uint16_t(value >> 16);
+    }
+    const auto words = word_fields(regs);
+    for (size_t i = 0; i < kWordIds.size(); ++i)
+        *words[i] = reg(kWordIds[i]);
     return regs;
 }
 
 // Only what changed goes back: rewriting CS:IP would restart the translated block for nothing.
-void Session::write_registers(const Registers& before, Registers& after) {
-    Registers old = before;
-    const auto old_slots = fields(old);
-    const auto new_slots = fields(after);
-    for (size_t i = 0; i < kRegisterIds.size(); ++i)
-        if (*old_slots[i] != *new_slots[i]) uc_reg_write(uc_, kRegisterIds[i], new_slots[i]);
+void Session::write_registers(const Registers& before, const Registers& after) {
+    for (size_t i = 0; i < kGeneralIds.size(); ++i) {
+        const uint32_t value = whole(after, i);
+        if (value != whole(before, i)) uc_reg_write(uc_, kGeneralIds[i], &value);
+    }
+    const auto old_words = word_fields(before);
+    const auto new_words = word_fields(after);
+    for (size_t i = 0; i < kWordIds.size(); ++i)
+        if (*old_words[i] != *new_words[i]) uc_reg_write(uc_, kWordIds[i], new_words[i]);
+}
+
+// The instruction under way, for messages from the hooks.
+std::string Session::here() {
+    const uint16_t cs = reg(UC_X86_REG_CS);
+    return hex_far(cs, uint16_t(instruction_ - cs * 16u));
 }
 
 void Session::stop_if_done() {
-    if (machine_.stopped()) uc_emu_stop(uc_);
+    if (machine_.stopped() || !hang_.empty()) uc_emu_stop(uc_);
+}
+
+void Session::hang(const std::string& why) {
+    hang_ = why + " at " + here();
+    uc_emu_stop(uc_);
 }
 
 // An 8086 stores FLAGS bits 12-15 as ones, a 286 in real mode as zeros; programs tell the CPUs
-// apart by exactly that, so the image PUSHF left is fixed before the next instruction reads it.
+// apart by exactly that.
+uint16_t Session::stored_flags(uint16_t flags) const {
+    switch (machine_.config().cpu) {
+    case Cpu::k8086:
+        return flags | kHighFlags;
+    case Cpu::k286:
+        return flags & uint16_t(~kHighFlags);
+    default:
+        return flags;
+    }
+}
+
+// The image PUSHF left is fixed before the next instruction can read it.
 void Session::correct_pushf() {
     if (!pushed_flags_) return;
     const uint32_t at = *pushed_flags_;
     pushed_flags_.reset();
-    const uint16_t image = machine_.read_word(at);
-    machine_.write_word(at, machine_.config().cpu == Cpu::k8086 ? image | kHighFlags
-                                                                : image & uint16_t(~kHighFlags));
+    machine_.write_word(at, stored_flags(machine_.read_word(at)));
 }
 
-void Session::on_code(uc_engine*, uint64_t address, uint32_t, void* self) {
-    auto& session = *static_cast<Session*>(self);
-    session.correct_pushf();
-    if (address < kMemorySize && session.machine_.read_byte(uint32_t(address)) == kPushf) {
-        const uint16_t sp = uint16_t(session.reg(UC_X86_REG_SP) - 2);
-        session.pushed_flags_ = linear(session.reg(UC_X86_REG_SS), sp);
+// Before each instruction: the instruction limit, HLT, and on the 8086 and 286 what they lack.
+void Session::step(uint32_t address, uint32_t size) {
+    instruction_ = address;
+    correct_pushf();
+    if (++executed_ > machine_.config().instruction_limit)
+        return hang("still running after " + std::to_string(machine_.config().instruction_limit) +
+                    " instructions");
+    const Cpu cpu = machine_.config().cpu;
+    const uint32_t end = address + size;
+    uint32_t at = address;
+    for (; at < end && is_prefix(machine_.read_byte(at)); ++at)
+        if (cpu != Cpu::k386 && prefix_from_386(machine_.read_byte(at)))
+            return machine_.fault("prefix " + hex(machine_.read_byte(at), 2) + "h, which the " +
+                                  cpu_name(cpu) + " lacks, at " + here());
+    const uint8_t opcode = machine_.read_byte(at);
+    const uint8_t second = at + 1 < end ? machine_.read_byte(at + 1) : 0;
+    const bool lacking =
+        (cpu == Cpu::k8086 && (opcode == kTwoByteOpcode || opcode_from_186(opcode))) ||
+        (cpu == Cpu::k286 && opcode == kTwoByteOpcode && !two_byte_on_286(second));
+    if (lacking)
+        return machine_.fault("instruction " + hex(opcode, 2) +
+                              (opcode == kTwoByteOpcode ? " " + hex(second, 2) : "") +
+                              "h, which the " + cpu_name(cpu) + " lacks, at " + here());
+    if (opcode == kHlt) {
+        // Halted with interrupts on, the CPU goes on after the next interrupt; with them off,
+        // never.
+        if ((reg(UC_X86_REG_FLAGS) & kInterruptFlag) == 0) return hang("HLT with interrupts off");
+        waiting_ = true;
     }
+    if (opcode == kPushf && cpu != Cpu::k386)
+        pushed_flags_ = linear(reg(UC_X86_REG_SS), uint16_t(reg(UC_X86_REG_SP) - 2));
+}
+
+void Session::on_code(uc_engine*, uint64_t address, uint32_t size, void* self) {
+    auto& session = *static_cast<Session*>(self);
+    session.step(uint32_t(address), size);
+    session.stop_if_done();
+}
+
+// INT n jumps through vector n as the CPU does, unless it is the INT n at service n's entry:
+// that one is the call of the model's service.
+void Session::take_interrupt(uint32_t number) {
+    const Registers regs = read_registers();
+    const auto byte_before = [&](uint16_t back) {
+        return machine_.read_byte(linear(regs.cs, uint16_t(regs.ip - back)));
+    };
+    // CPU exceptions arrive here too, with IP still on the faulting instruction.
+    uint16_t length = 0;
+    if (byte_before(2) == kIntImmediate && byte_before(1) == number)
+        length = 2;
+    else if ((number == 3 && byte_before(1) == kInt3) || (number == 4 && byte_before(1) == kInto))
+        length = 1;
+    if (length == 0)
+        return machine_.fault("CPU exception " + hex(number, 2) + "h at " +
+                              hex_far(regs.cs, regs.ip));
+    const uint16_t at = uint16_t(regs.ip - length);
+    const FarPointer entry = Machine::service_entry(uint8_t(number));
+    if (linear(regs.cs, at) == linear(entry.segment, entry.offset))
+        serve(uint8_t(number), regs);
+    else
+        enter_handler(uint8_t(number), regs, at);
+}
+
+void Session::enter_handler(uint8_t number, const Registers& regs, uint16_t at) {
+    const FarPointer target = machine_.vector(number);
+    if (target == FarPointer{0, 0})
+        return machine_.fault("INT " + hex(number, 2) + "h through vector 0000:0000 at " +
+                              hex_far(regs.cs, at));
+    Registers handler = regs;
+    handler.sp = uint16_t(regs.sp - kFrameBytes);
+    // The pushes leave IP lowest, then CS, then FLAGS; each word a write of the program's.
+    const uint16_t frame[] = {regs.ip, regs.cs, stored_flags(regs.flags)};
+    for (uint16_t i = 0; i < std::size(frame); ++i) {
+        const uint32_t address = linear(regs.ss, uint16_t(handler.sp + 2 * i));
+        machine_.note_program_write(address, 2);
+        machine_.write_word(address, frame[i]);
+    }
+    handler.flags &= uint16_t(~(kInterruptFlag | kTrapFlag));
+    handler.cs = target.segment;
+    handler.ip = target.offset;
+    write_registers(regs, handler);
+}
+
+// The stack holds the return address and FLAGS of the call of the entry (an INT, or a handler's
+// PUSHF and far CALL when it chains): the service gets the caller's registers, and the caller
+// gets the service's as IRET would return them, with the service's flags.
+void Session::serve(uint8_t number, const Registers& regs) {
+    const auto stacked = [&](uint16_t offset) {
+        return machine_.read_word(linear(regs.ss, uint16_t(regs.sp + offset)));
+    };
+    Registers caller = regs;
+    caller.ip = stacked(0);
+    caller.cs = stacked(2);
+    caller.flags = stacked(4);
+    caller.sp = uint16_t(regs.sp + kFrameBytes);
+    // Nothing may unwind through the emulator's C frames; a service pointed past the end of
+    // memory is the program's fault.
+    try {
+        machine_.serve(number, caller);
+    } catch (const std::out_of_range&) {
+        return machine_.fault("INT " + hex(number, 2) +
+                              "h given memory past the end, returning to " +
+                              hex_far(caller.cs, caller.ip));
+    }
+    write_registers(regs, caller);
 }
 
 void Session::on_interrupt(uc_engine*, uint32_t number, void* self) {
     auto& session = *static_cast<Session*>(self);
-    Machine& machine = session.machine_;
     session.correct_pushf();
-    const Registers before = session.read_registers();
-    const auto byte_before = [&](uint16_t back) {
-        return machine.read_byte(linear(before.cs, uint16_t(before.ip - back)));
-    };
-    // CPU exceptions arrive here too, with IP still on the faulting instruction.
-    const bool instruction = (byte_before(2) == kIntImmediate && byte_before(1) == number) ||
-                             (number == 3 && byte_before(1) == kInt3) ||
-                             (number == 4 && byte_before(1) == kInto);
-    if (!instruction) {
-        machine.fault("CPU exception " + hex(number, 2) + "h at " + hex(before.cs, 4) + ":" +
-                      hex(before.ip, 4));
-    } else {
-        Registers after = before;
-        // Nothing may unwind through the emulator's C frames; a service pointed past the end of
-        // memory is the program's fault.
-        try {
-            machine.interrupt(uint8_t(number), after);
-            session.write_registers(before, after);
-        } catch (const std::out_of_range&) {
-            machine.fault("INT " + hex(number, 2) + "h at " + hex(before.cs, 4) + ":" +
-                          hex(before.ip, 4) + " given memory past the end");
-        }
-    }
+    session.take_interrupt(number);
     session.stop_if_done();
 }
 
@@ -163,50 +341,72 @@ uint32_t Session::on_in(uc_engine*, uint32_t port, int size, void* self) {
     return value;
 }
 
-void Session::on_write(uc_engine*, uc_mem_type, uint64_t address, int size, int64_t, void* self) {
-    static_cast<Session*>(self)->machine_.note_program_write(uint32_t(address), uint32_t(size));
+// A 386 in real mode faults on an offset past FFFFh; the hooks see only linear addresses, so an
+// access counts as past the end when no segment register's 64 KB holds it whole.
+bool Session::inside_a_segment(uint64_t address, int size) {
+    for (const int id : kSegmentIds) {
+        const uint32_t base = reg(id) * 16u;
+        if (address >= base && address + uint64_t(size) <= base + kSegmentBytes) return true;
+    }
+    return false;
+}
+
+void Session::on_access(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t,
+                        void* self) {
+    auto& session = *static_cast<Session*>(self);
+    const char* what = type == UC_MEM_WRITE ? "write" : "read";
+    if (!session.inside_a_segment(address, size)) {
+        session.machine_.fault(std::string(what) + " of " + std::to_string(size) + " bytes at " +
+                               hex(uint32_t(address), 6) + ", past offset FFFFh, at " +
+                               session.here());
+        uc_emu_stop(session.uc_);
+    }
+    if (type == UC_MEM_WRITE)
+        session.machine_.note_program_write(uint32_t(address), uint32_t(size));
 }
 
 bool Session::on_invalid(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t,
                          void* self) {
+    auto& session = *static_cast<Session*>(self);
     const char* what = type == UC_MEM_FETCH_UNMAPPED   ? "fetch from"
                        : type == UC_MEM_WRITE_UNMAPPED ? "write to"
                                                        : "read of";
-    static_cast<Session*>(self)->machine_.fault(std::string("invalid ") + what + " " +
-                                                std::to_string(size) + " bytes at " +
-                                                hex(uint32_t(address), 6));
+    session.machine_.fault(std::string("invalid ") + what + " " + std::to_string(size) +
+                           " bytes at " + hex(uint32_t(address), 6) + " at " + session.here());
     return false;
 }
 
 RunResult Session::run(const Registers& start) {
+    add_hook(UC_HOOK_CODE, reinterpret_cast<void*>(on_code));
     add_hook(UC_HOOK_INTR, reinterpret_cast<void*>(on_interrupt));
     add_hook(UC_HOOK_INSN, reinterpret_cast<void*>(on_in), UC_X86_INS_IN);
     add_hook(UC_HOOK_INSN, reinterpret_cast<void*>(on_out), UC_X86_INS_OUT);
-    add_hook(UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(on_write));
+    // Reads are checked after the fact: libunicorn 2.0.1 runs a far RET wrongly in 16-bit mode
+    // while a hook before reads is installed.
+    add_hook(UC_HOOK_MEM_READ_AFTER | UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(on_access));
     add_hook(UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(on_invalid));
-    if (machine_.config().cpu != Cpu::k386)
-        add_hook(UC_HOOK_CODE, reinterpret_cast<void*>(on_code));
 
-    // CS first: in 16-bit mode the start address is taken as linear and IP derived from CS.
-    Registers initial = start;
-    const auto slots = fields(initial);
-    for (size_t i = 0; i < kRegisterIds.size(); ++i)
-        if (kRegisterIds[i] != UC_X86_REG_IP) uc_reg_write(uc_, kRegisterIds[i], slots[i]);
-    const uc_err error = uc_emu_start(uc_, linear(start.cs, start.ip), kNowhere, 0,
-                                      machine_.config().instruction_limit);
+    write_registers(read_registers(), start);
+
+    uc_err error = UC_ERR_OK;
+    for (uint32_t at = linear(start.cs, start.ip);;
+         at = linear(reg(UC_X86_REG_CS), reg(UC_X86_REG_IP))) {
+        waiting_ = false;
+        error = uc_emu_start(uc_, at, kNowhere, 0, 0);
+        // The model raises no hardware interrupts: a HLT with interrupts on ends as if one came.
+        if (error != UC_ERR_OK || machine_.stopped() || !hang_.empty() || !waiting_) break;
+    }
     correct_pushf();
 
     const Records& records = machine_.records();
     if (error != UC_ERR_OK)
-        machine_.fault(std::string(uc_strerror(error)) + " at " + hex(reg(UC_X86_REG_CS), 4) + ":" +
-                       hex(reg(UC_X86_REG_IP), 4));
+        machine_.fault(std::string(uc_strerror(error)) + " at " +
+                       hex_far(reg(UC_X86_REG_CS), reg(UC_X86_REG_IP)));
     if (!records.fault.empty()) return {Ending::kFault, 0, records.fault};
     if (records.ended_through_int20) return {Ending::kInt20, 0, {}};
     if (records.terminated) return {Ending::kExit, records.exit_status, {}};
-    return {Ending::kHang, 0,
-            "still running after " + std::to_string(machine_.config().instruction_limit) +
-                " instructions at " + hex(reg(UC_X86_REG_CS), 4) + ":" +
-                hex(reg(UC_X86_REG_IP), 4)};
+    if (!hang_.empty()) return {Ending::kHang, 0, hang_};
+    return {Ending::kFault, 0, "the CPU stopped for no reason the model knows at " + here()};
 }
 
 } // namespace

@@ -12,7 +12,7 @@ enum class Ending {
     kExit,  // int 21h function 4Ch
     kInt20, // int 20h
     kFault, // the program did something a real PC would not survive
-    kHang,  // the instruction limit ran out
+    kHang,  // HLT with interrupts off, or the instruction limit ran out
 };
 
 struct RunResult {
@@ -22,7 +22,8 @@ struct RunResult {
 };
 
 // Starts the CPU with `start` (every register, CS:IP included) and runs until the program
-// terminates, faults or exceeds the machine's instruction limit.
+// terminates, faults or hangs. INT jumps through the vector table; the model's services answer
+// at the entries the vectors point to at first.
 RunResult execute(Machine& machine, const Registers& start);
 
 } // namespace model

@@ -106,7 +106,6 @@ void Machine::dos_service(Registers& regs) {
     if (!dos_has(function)) {
         // DOS answers every function it lacks with AL = 0; that is how version 1 shows.
         set_low(regs.ax, 0);
-        unknown(0x21, regs);
         return;
     }
     switch (function) {

@@ -12,4 +12,9 @@ inline std::string hex(unsigned value, int digits) {
     return text;
 }
 
+// A real-mode address as programmers write it, "SSSS:OOOO".
+inline std::string hex_far(unsigned segment, unsigned offset) {
+    return hex(segment, 4) + ":" + hex(offset, 4);
+}
+
 } // namespace model

@@ -6,7 +6,9 @@
 namespace model {
 
 constexpr uint16_t kBiosSegment = 0xF000;
-constexpr uint16_t kIretOffset = 0xFF53; // where PC BIOSes keep their dummy interrupt handler
+// Vector n starts at kBiosSegment:kServiceEntries + 2n, an INT n of its own that the CPU core
+// takes as the call of the model's service n.
+constexpr uint16_t kServiceEntries = 0xFC00;
 constexpr uint16_t kBiosDataSegment = 0x0040;
 constexpr uint16_t kDosDataSegment = 0x0070;
 constexpr uint16_t kListOfListsOffset = 0x0026; // first MCB segment is the word just below it

@@ -19,6 +19,7 @@ constexpr uint16_t kConventionalKbLimit = 640;
 constexpr uint8_t kUnclearedByte = 0xCC;
 // The most of an environment block that a 16-bit byte count can reach in whole paragraphs.
 constexpr uint32_t kLargestEnvironment = 0xFFF0;
+constexpr uint8_t kIntImmediate = 0xCD;
 
 // The process header DOS builds; `memory_top` is the first segment past the process's block.
 void write_psp(Machine& machine, uint16_t psp, uint16_t memory_top, uint16_t parent,
@@ -42,9 +43,12 @@ Machine::Machine(MachineConfig config)
 }
 
 void Machine::lay_out() {
-    write_byte(linear(kBiosSegment, kIretOffset), 0xCF);
-    for (unsigned number = 0; number < 256; ++number)
-        set_vector(uint8_t(number), {kBiosSegment, kIretOffset});
+    for (unsigned number = 0; number < 256; ++number) {
+        const FarPointer entry = service_entry(uint8_t(number));
+        // INT n, which the CPU core takes as the call of service n.
+        write_word(linear(entry.segment, entry.offset), uint16_t(number << 8 | kIntImmediate));
+        set_vector(uint8_t(number), entry);
+    }
     if (config_.mouse_vector_null) set_vector(kMouseVector, {0, 0});
 
     const bool mono = (equipment() & 0x30) == 0x30;
@@ -183,18 +187,26 @@ void Machine::fault(std::string message) {
     if (records_.fault.empty()) records_.fault = std::move(message);
 }
 
+FarPointer Machine::service_entry(uint8_t number) {
+    return {kBiosSegment, uint16_t(kServiceEntries + 2 * number)};
+}
+
 void Machine::unknown(uint8_t number, const Registers& regs) {
     records_.unknown_services.push_back({number, regs.ax});
+    if (!unknown_services_expected_)
+        fault("no such service: INT " + hex(number, 2) + "h AX=" + hex(regs.ax, 4) +
+              "h, returning to " + hex_far(regs.cs, regs.ip));
 }
 
 void Machine::interrupt(uint8_t number, Registers& regs) {
     const FarPointer target = vector(number);
-    if (target.segment == 0 && target.offset == 0) {
-        // On a real PC the CPU would now run the interrupt table as code.
-        fault("INT " + hex(number, 2) + "h at " + hex(regs.cs, 4) + ":" + hex(regs.ip - 2, 4) +
-              " through vector 0000:0000");
-        return;
-    }
+    if (target == service_entry(number)) return serve(number, regs);
+    // A program's own handler needs a CPU; on a real PC a null vector would run the table.
+    fault("INT " + hex(number, 2) + "h through vector " + hex_far(target.segment, target.offset) +
+          " at " + hex_far(regs.cs, uint16_t(regs.ip - 2)));
+}
+
+void Machine::serve(uint8_t number, Registers& regs) {
     if (const auto handler = handlers_.find(number); handler != handlers_.end()) {
         handler->second(regs);
         return;

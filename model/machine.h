@@ -82,6 +82,7 @@ struct Registers {
 };
 
 constexpr uint16_t kCarryFlag = 0x0001;
+constexpr uint16_t kDirectionFlag = 0x0400;
 
 struct MemoryRange {
     uint32_t address;
@@ -102,6 +103,8 @@ struct ServiceCall {
 struct FarPointer {
     uint16_t segment;
     uint16_t offset;
+
+    bool operator==(const FarPointer&) const = default;
 };
 
 // What DOS answers to a resize: error 0 on success, otherwise the DOS error code and the largest
@@ -133,7 +136,7 @@ struct Records {
     unsigned mouse_resets = 0;
     std::vector<uint8_t> selected_disks;
     std::vector<ResizeRequest> resize_requests;
-    std::vector<ServiceCall> unknown_services;
+    std::vector<ServiceCall> unknown_services; // each also ends the run, unless expected
     std::vector<MemoryRange> stray_writes;
     std::vector<ExecRequest> exec_requests;
     Registers exit_registers{}; // as the program called function 4Ch
@@ -187,10 +190,19 @@ public:
     // Called for every write the program's code makes; keeps those outside its memory.
     void note_program_write(uint32_t address, uint32_t size);
 
+    // A test's own service `number`, answering instead of the built-in one.
     void install_handler(uint8_t number, Handler handler) {
         handlers_[number] = std::move(handler);
     }
+    // A call of a service the model does not provide ends the run unless a test expects it.
+    void expect_unknown_services() { unknown_services_expected_ = true; }
+    // Interrupt `number` without a CPU, as the host backend issues it: only the model's own
+    // service can answer, so the vector must still point at its entry.
     void interrupt(uint8_t number, Registers& regs);
+    // Service `number` (the test's handler or the built-in one), reached through its entry.
+    void serve(uint8_t number, Registers& regs);
+    // Where vector `number` points until a program changes it.
+    static FarPointer service_entry(uint8_t number);
     uint8_t port_in(uint16_t port);
 
     void fault(std::string message);
@@ -232,6 +244,7 @@ private:
     std::vector<uint8_t> memory_;
     Records records_;
     std::map<uint8_t, Handler> handlers_;
+    bool unknown_services_expected_ = false;
     std::vector<MemoryRange> allowed_;
     uint16_t first_mcb_ = 0;
     uint16_t parent_psp_ = 0;

@@ -97,6 +97,7 @@ std::optional<uint16_t> Machine::mouse_reset() {
 }
 
 void Machine::mouse_service(Registers& regs) {
+    if (!config_.mouse) return; // no driver: the BIOS's dummy handler leaves every register
     if (regs.ax == 0) {
         if (const auto buttons = mouse_reset()) {
             regs.ax = 0xFFFF;

@@ -5,7 +5,9 @@
 
 // Fixed values in every register a record carries, AX and the carry flag as given, and SS, SP,
 // BP and DS left pointing elsewhere, as a careless handler may leave them: the caller must get
-// its own back, and never reports the handler's DS.
+// its own back, and never reports the handler's DS. The direction flag set, other values in the
+// upper halves of the 32-bit registers, FS and GS: none of it may reach the caller's compiled
+// code.
 inline void answer_in_disorder(model::Registers& regs, uint16_t ax, bool carry) {
     regs.ax = ax;
     regs.bx = 0x1234;
@@ -15,8 +17,13 @@ inline void answer_in_disorder(model::Registers& regs, uint16_t ax, bool carry) 
     regs.di = 0x2222;
     regs.ds = 0x4321;
     regs.es = 0x4444;
+    regs.fs = 0x4545;
+    regs.gs = 0x4646;
     regs.ss = 0x0050;
     regs.sp = 0x0010;
     regs.bp = 0xdead;
-    regs.flags = uint16_t((regs.flags & ~model::kCarryFlag) | (carry ? model::kCarryFlag : 0));
+    for (uint16_t& upper : regs.upper)
+        upper = 0xbad0;
+    regs.flags = uint16_t((regs.flags & ~model::kCarryFlag) | (carry ? model::kCarryFlag : 0) |
+                          model::kDirectionFlag);
 }

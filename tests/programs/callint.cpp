@@ -1,5 +1,6 @@
 // CALLINT.EXE: drives call_interrupt from a real-mode program, one case per argument letter, and
-// prints the result and the twelve slots of the record it got back.
+// prints the result and the twelve slots of the record it got back; case 'k' calls the
+// interrupt routine itself and prints what it kept of the caller's CPU state.
 #include "platform/command_line.h"
 #include "platform/interrupt.h"
 #include "platform/program.h"
@@ -10,6 +11,32 @@ namespace {
 
 using Regs = platform::InterruptRegisters;
 constexpr int16_t kTestInterrupt = 0x60;
+constexpr uint32_t kDirectionFlag = 0x0400;
+
+// Calls the routine with known values in the registers compiled code keeps across a call, and
+// prints whether the direction flag is clear afterwards and each register whole (1) or not (0).
+int16_t show_kept_state() {
+    constexpr uint32_t kEbx = 0x0b0b0b0b, kEcx = 0x0c0c0c0c, kEsi = 0x05050505, kEdi = 0x0d0d0d0d,
+                       kEbp = 0x0e0e0e0e;
+    platform::CpuRegisters regs{};
+    uint32_t eax = kTestInterrupt;                               // in: the number; out: EBP
+    uint32_t edx = uint32_t(reinterpret_cast<uintptr_t>(&regs)); // in: the record; out: FLAGS
+    uint32_t ebx = kEbx, ecx = kEcx, esi = kEsi, edi = kEdi;
+    asm volatile("pushl %%ebp\n\t"
+                 "movl %[ebp], %%ebp\n\t"
+                 "calll %P[routine]\n\t"
+                 "pushfl\n\t"
+                 "popl %%edx\n\t"
+                 "movl %%ebp, %%eax\n\t"
+                 "popl %%ebp"
+                 : "+a"(eax), "+b"(ebx), "+c"(ecx), "+d"(edx), "+S"(esi), "+D"(edi)
+                 : [routine] "i"(&platform::software_interrupt), [ebp] "i"(kEbp)
+                 : "memory", "cc");
+    platform::print(platform::kStandardOutput, "DF=%d EBX=%d ECX=%d ESI=%d EDI=%d EBP=%d\n",
+                    (edx & kDirectionFlag) != 0, ebx == kEbx, ecx == kEcx, esi == kEsi, edi == kEdi,
+                    eax == kEbp);
+    return 0;
+}
 
 } // namespace
 
@@ -17,6 +44,7 @@ int16_t program_main() {
     platform::CommandLine command_line{platform::own_process_header()};
     char word[platform::CommandLine::kWordCapacity];
     if (!command_line.next_word(word)) return 1;
+    if (word[0] == 'k') return show_kept_state();
 
     Regs in{};
     Regs out{};

@@ -100,4 +100,14 @@ TEST(CallInterruptProgram, SameRecordInAndOut) {
                                        "17476 4369 8738 0 5 18 52 86 120 154 188\r\n"));
 }
 
+// The handler leaves DF set and other upper halves in every 32-bit register: the routine
+// clears DF and gives the caller back the registers its compiled code keeps.
+TEST(CallInterruptProgram, CallerStateKept) {
+    Seen seen;
+    const auto run = run_case("k", 0, false, seen);
+    expect_clean(*run, "k");
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(run->out(), "DF=0 EBX=1 ECX=1 ESI=1 EDI=1 EBP=1\r\n");
+}
+
 } // namespace

@@ -100,8 +100,9 @@ StartRun start(const StartCase& c) {
     const model::Registers registers = model::load_program(machine, image, c.tail);
     const uint16_t psp = machine.program_psp();
     const uint32_t block = uint32_t(machine.read_word(model::linear(psp, kPspBlockEnd)) - psp) * 16;
-    // The stack's top: the block's, or below DOSBox's zero word in a block of 64 KB.
-    const uint32_t top = std::min<uint32_t>(block, 0xFFFC);
+    // The stack's top: the block's, or in a block of 64 KB the SP DOS gave, aligned (for a .COM
+    // that is below DOSBox's zero word).
+    const uint32_t top = block < 0x10000 ? block : uint32_t(registers.sp & 0xFFFC);
     // Every byte the stack may take is marked, to see afterwards how deep it went.
     const uint32_t bss_end = link_symbol(c.program, "bss_end");
     for (uint32_t at = bss_end; at < top; ++at)

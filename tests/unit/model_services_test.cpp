@@ -265,8 +265,7 @@ struct RegisterCase {
     // What the call changes in the registers; `psp` is the loaded program's.
     std::function<void(Regs&, uint16_t psp)> out;
     std::string displayed = {}; // standard output afterwards
-    bool missing = false;       // the chosen DOS lacks the function
-    model::FarPointer vector_60h = {model::kBiosSegment, model::kIretOffset};
+    model::FarPointer vector_60h = model::Machine::service_entry(0x60);
 };
 
 void clear_carry(Regs& regs) {
@@ -312,7 +311,8 @@ TEST_P(DosRegisters, Interrupt_ChangesOnlyWhatTheFunctionReturns) {
     const model::FarPointer vector = machine.vector(0x60);
     EXPECT_EQ(model::hex(vector.segment, 4) + ":" + model::hex(vector.offset, 4),
               model::hex(test.vector_60h.segment, 4) + ":" + model::hex(test.vector_60h.offset, 4));
-    EXPECT_EQ(machine.records().unknown_services.size(), test.missing ? 1u : 0u);
+    // A function the DOS lacks is an answer of that DOS, not a service the model leaves out.
+    EXPECT_TRUE(machine.records().unknown_services.empty());
     EXPECT_TRUE(machine.records().stray_writes.empty());
 }
 
@@ -331,7 +331,6 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      unchanged,
                      "",
-                     false,
                      {0x1234, 0x5678}},
         RegisterCase{"Version_30h",
                      {},
@@ -345,8 +344,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      with_ax(0x3560),
                      [](Regs& r, uint16_t) {
-                         r.es = model::kBiosSegment;
-                         r.bx = model::kIretOffset;
+                         r.es = model::Machine::service_entry(0x60).segment;
+                         r.bx = model::Machine::service_entry(0x60).offset;
                      }},
         RegisterCase{"Write_40hClearsCarry",
                      {},
@@ -393,8 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
         RegisterCase{"ProcessHeader_51hOnDos2", dos(2), with_ax(0x5100), psp_in_bx},
         RegisterCase{"ProcessHeader_62hOnDos3", dos(3), with_ax(0x6200), psp_in_bx},
         // A function the DOS lacks comes back with AL = 0 and nothing else changed.
-        RegisterCase{"ProcessHeader_62hMissingOnDos2", dos(2), with_ax(0x62FF), ax_becomes(0x6200),
-                     "", true},
+        RegisterCase{"ProcessHeader_62hMissingOnDos2", dos(2), with_ax(0x62FF), ax_becomes(0x6200)},
         RegisterCase{"ListOfLists_52h",
                      {},
                      with_ax(0x5200),
@@ -402,8 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
                          r.es = 0x0070;
                          r.bx = 0x0026;
                      }},
-        RegisterCase{"ListOfLists_52hMissingOnDos1", dos(1), with_ax(0x52FF), ax_becomes(0x5200),
-                     "", true}),
+        RegisterCase{"ListOfLists_52hMissingOnDos1", dos(1), with_ax(0x52FF), ax_becomes(0x5200)}),
     [](const testing::TestParamInfo<RegisterCase>& info) { return info.param.name; });
 
 struct DirectoryCase {
