@@ -1,6 +1,8 @@
 // A modelled PC laid out around the interpreter, for dirmark's logic on the host backend.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -31,6 +33,10 @@ public:
         return machine.read_bytes(environment_address(), bytes);
     }
     void set_block(const std::string& bytes) { machine.write_bytes(environment_address(), bytes); }
+
+    // The host backend calls the model's services directly: a service it lacks, or a vector
+    // that no longer points at one, shows only here.
+    ~DirmarkMachine() { EXPECT_EQ(machine.records().fault, ""); }
 
     model::Machine machine;
     std::vector<uint16_t> headers;

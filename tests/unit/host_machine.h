@@ -1,6 +1,8 @@
 // A modelled PC with a program loaded, for running the tool logic through the host backend.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,10 @@ public:
         model::load_program(machine, {0xc3}, tail);
         platform::host::attach(machine);
     }
+
+    // The host backend calls the model's services directly: a service it lacks, or a vector
+    // that no longer points at one, shows only here.
+    ~HostMachine() { EXPECT_EQ(machine.records().fault, ""); }
 
     model::Machine machine;
 };
