@@ -36,8 +36,8 @@ expect_file() {
     fi
 }
 
-# The stand-in's blocks are sized from the shell's variables, which it copies: the bytes they use
-# with the closing NUL, and each variable DIRMARK adds takes its length and a NUL more.
+# The stand-in's blocks are sized from the shell's variables, which it copies: each takes its
+# length and a NUL, and one more NUL closes the list; so does each variable DIRMARK adds.
 used=1
 for variable in "${DOS_SHELL_VARIABLES[@]}"; do
     used=$((used + ${#variable} + 1))
@@ -45,7 +45,7 @@ done
 # STANDIN.EXE rounds a block up to whole paragraphs.
 paragraphs() { echo $((($1 + 15) / 16 * 16)); }
 # Room for the shell's variables and not for DRV=C:; then for DRV=C: and not for a long CWD; then
-# for DRV=C: and CWD=\SUB exactly.
+# for DRV=C: and CWD=\SUB, with less than a paragraph to spare.
 neither=$(paragraphs $used)
 drv_only=$(paragraphs $((used + 7)))
 both=$(paragraphs $((used + 7 + 9)))
