@@ -1,27 +1,26 @@
 #!/usr/bin/env bash
-# DIRMARK.COM in DOSBox: in the shell itself (nothing on standard output, status 0, DRV and CWD
-# last in SET and readable as %CWD%, replaced by a second run elsewhere), under a secondary
-# COMMAND.COM (no block above it: status 2), and under the stand-in interpreter STANDIN.EXE, whose
-# environment block has the size each case asks for and which shows DIRMARK's standard error.
+# DIRMARK.COM in DOSBox and DOSBox-X: in the engine's shell itself (nothing on standard output; where
+# the walk finds the shell's block, status 0, DRV and CWD last in SET and readable as %CWD%, replaced
+# by a second run elsewhere; where it finds none, status 2, the message on the screen and SET as it
+# was), under a secondary COMMAND.COM (no block above it: status 2), and under the stand-in
+# interpreter STANDIN.EXE, whose environment block has the size each case asks for and which shows
+# DIRMARK's standard error and who owns the block afterwards.
 #
-#   dirmark_test.sh DIRMARK.COM STANDIN.EXE [WORK_DIR]
+#   dirmark_test.sh DIRMARK.COM STANDIN.EXE SCREENTX.COM [WORK_DIR]
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
-program=${1:?usage: dirmark_test.sh DIRMARK.COM STANDIN.EXE [WORK_DIR]}
-standin=${2:?usage: dirmark_test.sh DIRMARK.COM STANDIN.EXE [WORK_DIR]}
-for file in "$program" "$standin"; do
-    [[ -f $file ]] || { echo "no $file: build the DIRMARK and STANDIN targets first" >&2; exit 1; }
+usage="usage: dirmark_test.sh DIRMARK.COM STANDIN.EXE SCREENTX.COM [WORK_DIR]"
+program=${1:?$usage}
+standin=${2:?$usage}
+screen_reader=${3:?$usage}
+for file in "$program" "$standin" "$screen_reader"; do
+    [[ -f $file ]] || { echo "no $file: build the DIRMARK, STANDIN and SCREENTX targets first" >&2; exit 1; }
 done
-dos_work_dir "${3:-}" dirmark
+dos_work_dir "${4:-}" dirmark
 repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
 notice=$(dos_notice)
 
-failures=0
-fail() {
-    echo "FAIL $*" >&2
-    failures=$((failures + 1))
-}
 # expect_file NAME LINE...: the file holds exactly these lines, each ended by CR LF.
 expect_file() {
     local name=$1
@@ -29,57 +28,93 @@ expect_file() {
     local expected
     expected=$(printf '%s\r\n' "$@")
     if [[ ! -f $work/$name ]]; then
-        fail "$name was not written"
+        dos_fail "$name was not written"
     elif [[ $(cat "$work/$name") != "$expected" ]]; then
-        fail "$name differs; expected, then got:"
+        dos_fail "$name differs; expected, then got:"
         printf '%s\n' "$expected" >&2
         cat "$work/$name" >&2
     fi
 }
 
+# The stand-in's blocks are sized from the shell's variables, which it copies: each takes its
+# length and a NUL, and one more NUL closes the list; so does each variable DIRMARK adds.
+used=1
+for variable in "${DOS_SHELL_VARIABLES[@]}"; do
+    used=$((used + ${#variable} + 1))
+done
+# STANDIN.EXE rounds a block up to whole paragraphs.
+paragraphs() { echo $((($1 + 15) / 16 * 16)); }
+# Room for the shell's variables and not for DRV=C:; then for DRV=C: and not for a long CWD; then
+# for DRV=C: and CWD=\SUB, with less than a paragraph to spare.
+neither=$(paragraphs $used)
+drv_only=$(paragraphs $((used + 7)))
+both=$(paragraphs $((used + 7 + 9)))
+if [[ $neither -ge $((used + 7)) ]]; then
+    echo "no paragraph-sized block holds the ${used} bytes of the shell's variables without DRV=C:" >&2
+    exit 1
+fi
+
 cp "$program" "$work/DIRMARK.COM"
 cp "$standin" "$work/STANDIN.EXE"
+cp "$screen_reader" "$work/SCREENTX.COM"
 mkdir -p "$work/SUB" "$work/DEEPNAME/SUBDIR"
 dos_add_status_reader "$work"
 # The second COMMAND.COM keeps its environment below its own block.
 dos_write "$work/SECOND.BAT" '@echo off' 'C:\DIRMARK.COM' 'call C:\ERRLVL.BAT second'
-dos_write "$work/TEST.BAT" '@echo off' \
-    'DIRMARK.COM > SHELL1.TXT' 'call ERRLVL.BAT shell1' \
+dos_write "$work/TEST.BAT" '@echo off' 'cls' \
+    'DIRMARK.COM > SHELL1.TXT' 'call ERRLVL.BAT shell1' 'SCREENTX.COM > SCREEN1.TXT' \
     'set > SET1.TXT' 'echo [%DRV%][%CWD%]> READ1.TXT' \
     'cd SUB' 'C:\DIRMARK.COM' 'cd \' 'call ERRLVL.BAT shell2' \
     'set > SET2.TXT' 'echo [%DRV%][%CWD%]> READ2.TXT' \
     'Z:\COMMAND.COM /C SECOND.BAT' 'set DRV=' 'set CWD=' \
     'STANDIN.EXE 0 DIRMARK.COM > NOBLOCK.TXT' \
-    'cd SUB' 'C:\STANDIN.EXE 64 C:\DIRMARK.COM > C:\NEITHER.TXT' \
-    'cd \DEEPNAME\SUBDIR' 'C:\STANDIN.EXE 80 C:\DIRMARK.COM > C:\NOCWD.TXT' 'cd \'
+    "cd SUB" "C:\\STANDIN.EXE $neither C:\\DIRMARK.COM > C:\\NEITHER.TXT" \
+    "C:\\STANDIN.EXE $both C:\\DIRMARK.COM > C:\\BOTH.TXT" \
+    "cd \\DEEPNAME\\SUBDIR" "C:\\STANDIN.EXE $drv_only C:\\DIRMARK.COM > C:\\NOCWD.TXT" 'cd \'
 
 status=0
 run_dosbox vgaonly "$work" TEST.BAT || status=$?
 [[ $status -eq 77 ]] && exit 77
-[[ $status -ne 0 ]] && fail "DOSBox run failed (status $status)"
+[[ $status -ne 0 ]] && dos_fail "run failed (status $status)"
 
-for run in shell1:0 shell2:0 second:2; do
-    got=$(dos_status "$work" "${run%:*}")
-    [[ $got == "${run#*:}" ]] || fail "${run%:*}: expected status ${run#*:}, got ${got:-nothing}"
-done
-[[ -f $work/SHELL1.TXT && ! -s $work/SHELL1.TXT ]] || fail "DIRMARK wrote to standard output"
-shell_variables=('PATH=Z:\' 'COMSPEC=Z:\COMMAND.COM' 'BLASTER=A220 I7 D1 H5 T6')
-expect_file SET1.TXT "${shell_variables[@]}" 'DRV=C:' 'CWD=\'
-expect_file READ1.TXT '[C:][\]'
-expect_file SET2.TXT "${shell_variables[@]}" 'DRV=C:' 'CWD=\SUB'
-expect_file READ2.TXT '[C:][\SUB]'
-
-# The stand-in's block holds a copy of the shell's variables, 58 bytes once DRV and CWD are
-# deleted again.
 banner="$notice Set DRV and CWD."
-expect_file NOBLOCK.TXT "$banner" "Sorry can't find Parent environment." 'STATUS 2'
-expect_file NEITHER.TXT "$banner" 'No room in environment for DRV=C:' \
-    'No room in environment for CWD=\SUB' "${shell_variables[@]}" 'STATUS 1'
-expect_file NOCWD.TXT "$banner" 'No room in environment for CWD=\DEEPNAME\SUBDIR' \
-    "${shell_variables[@]}" 'DRV=C:' 'STATUS 1'
+no_parent="Sorry can't find Parent environment."
+shell_variables=("${DOS_SHELL_VARIABLES[@]}")
+[[ -f $work/SHELL1.TXT && ! -s $work/SHELL1.TXT ]] || dos_fail "DIRMARK wrote to standard output"
+if [[ $DOS_SHELL_ENV_FOUND -eq 1 ]]; then
+    shell_status=0
+    expect_file SET1.TXT "${shell_variables[@]}" 'DRV=C:' 'CWD=\'
+    expect_file READ1.TXT '[C:][\]'
+    expect_file SET2.TXT "${shell_variables[@]}" 'DRV=C:' 'CWD=\SUB'
+    expect_file READ2.TXT '[C:][\SUB]'
+    screen=("$banner")
+else
+    shell_status=2
+    expect_file SET1.TXT "${shell_variables[@]}"
+    expect_file READ1.TXT '[][]'
+    expect_file SET2.TXT "${shell_variables[@]}"
+    expect_file READ2.TXT '[][]'
+    screen=("$banner" "$no_parent")
+fi
+for run in shell1:$shell_status shell2:$shell_status second:2; do
+    got=$(dos_status "$work" "${run%:*}")
+    [[ $got == "${run#*:}" ]] || dos_fail "${run%:*}: expected status ${run#*:}, got ${got:-nothing}"
+done
+# What the first run left on the cleared screen, its blank rows dropped.
+if [[ -f $work/SCREEN1.TXT ]]; then
+    sed -i '/^\r*$/d' "$work/SCREEN1.TXT"
+fi
+expect_file SCREEN1.TXT "${screen[@]}"
 
-if [[ $failures -ne 0 ]]; then
-    echo "$failures check(s) failed${3:+; the DOS folder is kept in $work}" >&2
+expect_file NOBLOCK.TXT "$banner" "$no_parent" 'STATUS 2'
+expect_file NEITHER.TXT "$banner" 'No room in environment for DRV=C:' \
+    'No room in environment for CWD=\SUB' "${shell_variables[@]}" 'OWNER SELF' 'STATUS 1'
+expect_file BOTH.TXT "$banner" "${shell_variables[@]}" 'DRV=C:' 'CWD=\SUB' 'OWNER SELF' 'STATUS 0'
+expect_file NOCWD.TXT "$banner" 'No room in environment for CWD=\DEEPNAME\SUBDIR' \
+    "${shell_variables[@]}" 'DRV=C:' 'OWNER SELF' 'STATUS 1'
+
+if [[ $dos_failures -ne 0 ]]; then
+    echo "$dos_failures check(s) failed on $DOS_ENGINE_NAME${4:+; the DOS folder is kept in $work}" >&2
     exit 1
 fi
-echo "DIRMARK.COM stored DRV and CWD and reported every case as expected in DOSBox"
+echo "DIRMARK.COM reported every case as expected in $DOS_ENGINE_NAME"

@@ -4,12 +4,12 @@
 //
 //   HOLERUN KB PROGRAM [ARGUMENT...]
 //
-// Prints "HOLE" lines: "HOLE exec E" (the DOS error of 4Bh, 0 when it ran), "HOLE status N",
-// "HOLE psp SEGMENT" (the program's process header), one "HOLE changed PARAGRAPH BYTE VALUE" per
-// changed byte (the first 16), PARAGRAPH counted from the program's process header, and "HOLE
-// changes N"; or "HOLE layout" and the segments DOS gave. Exit status: 0, or 1 for a bad command
-// line, 2 when the hole and the block above it do not lie one after the other, 3 when the program's
-// process header is not in the hole.
+// The program's standard output goes to NUL. Prints "HOLE" lines: "HOLE exec E" (the DOS error
+// of 4Bh, 0 when it ran), "HOLE status N", "HOLE psp SEGMENT" (the program's process header), one
+// "HOLE changed PARAGRAPH BYTE VALUE" per changed byte (the first 16), PARAGRAPH counted from the
+// program's process header, and "HOLE changes N"; or "HOLE layout" and the segments DOS gave. Exit
+// status: 0, or 1 for a bad command line, 2 when the hole and the block above it do not lie one
+// after the other, 3 when the program's process header is not in the hole.
 #include "platform/command_line.h"
 #include "platform/interrupt.h"
 #include "platform/program.h"
@@ -56,6 +56,26 @@ void release(uint16_t segment) {
 // Never 0, so that a word DOS clears shows; it varies, so that a shifted copy shows too.
 uint8_t pattern(uint16_t segment, uint16_t offset) {
     return uint8_t(0x80 | (segment ^ offset));
+}
+
+// Function 46h: handle `target` refers to what handle `source` does.
+void force_duplicate(uint16_t source, uint16_t target) {
+    Regs regs{};
+    regs[Regs::kAh] = 0x46;
+    regs[Regs::kBl] = uint8_t(source);
+    regs[Regs::kCl] = uint8_t(target);
+    platform::call_interrupt(0x21, regs, regs);
+}
+
+// Opens NUL (function 3Dh) and returns its handle; our standard output when that fails.
+uint16_t open_null() {
+    static const char kNull[] = "NUL";
+    Regs regs{};
+    regs[Regs::kAh] = 0x3D;
+    regs[Regs::kDh] = uint8_t(reinterpret_cast<uintptr_t>(kNull) >> 8);
+    regs[Regs::kDl] = uint8_t(reinterpret_cast<uintptr_t>(kNull));
+    if (platform::call_interrupt(0x21, regs, regs) != 0) return platform::kStandardOutput;
+    return uint16_t(regs[Regs::kAh] << 8 | regs[Regs::kAl]);
 }
 
 struct ExecBlock {
@@ -118,8 +138,14 @@ int16_t program_main() {
     regs[Regs::kDl] = uint8_t(near_offset(path));
     regs[Regs::kBh] = uint8_t(near_offset(&block) >> 8);
     regs[Regs::kBl] = uint8_t(near_offset(&block));
-    platform::print(platform::kStandardOutput, "HOLE exec %d\n",
-                    platform::call_interrupt(0x21, regs, regs));
+    // The program writes to NUL: what it prints is not what this checks, and DOSBox-X now and
+    // then crashes while a program writes to a standard output redirected to a file.
+    uint16_t saved, unused;
+    dos(0x45, platform::kStandardOutput, saved, unused);
+    force_duplicate(open_null(), platform::kStandardOutput);
+    const int16_t exec_error = platform::call_interrupt(0x21, regs, regs);
+    force_duplicate(saved, platform::kStandardOutput);
+    platform::print(platform::kStandardOutput, "HOLE exec %d\n", exec_error);
     regs[Regs::kAh] = 0x4D;
     platform::call_interrupt(0x21, regs, regs);
     platform::print(platform::kStandardOutput, "HOLE status %d\n", regs[Regs::kAl]);

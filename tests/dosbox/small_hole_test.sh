@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Each .COM tool in small holes of memory (4 KB and 40 KB) below a block of known bytes: DOSBox
-# starts a .COM with SP=FFFEh whatever its block, so a tool that kept that stack would write far
-# above its block. Nothing in that block may change but what DOSBox itself writes at the tool's
-# SS:FFFAh before the tool runs: the entry point (IP=0100h, CS=the process header) and the zero
-# word. HOLERUN.EXE arranges the hole, runs the tool there and lists what changed.
+# Each .COM tool in small holes of memory (the engine's DOS_SMALL_HOLES_KB, e.g. 4 KB and 40 KB)
+# below a block of known bytes: DOSBox starts a .COM with SP=FFFEh whatever its block, so a tool
+# that kept that stack would write far above its block. Nothing in that block may change but what
+# DOSBox itself writes at the tool's SS:FFFAh before the tool runs: the entry point (IP=0100h,
+# CS=the process header) and the zero word; DOSBox-X writes none of them there. HOLERUN.EXE arranges the hole, runs the tool there and lists what changed.
 #
 #   small_hole_test.sh HOLERUN.EXE WORK_DIR PROGRAM.COM...
 #
@@ -25,7 +25,7 @@ for file in "$holerun" "$@"; do
 done
 dos_work_dir "$keep" small_hole
 
-hole_sizes=(4 40)
+hole_sizes=("${DOS_SMALL_HOLES_KB[@]}")
 cp "$holerun" "$work/HOLERUN.EXE"
 batch=('@echo off')
 runs=()
@@ -44,38 +44,33 @@ status=0
 run_dosbox vgaonly "$work" TEST.BAT || status=$?
 [[ $status -eq 0 ]] || exit $status
 
-failures=0
-fail() {
-    echo "FAIL $*" >&2
-    failures=$((failures + 1))
-}
 for run in "${runs[@]}"; do
     IFS='|' read -r kb name out <<<"$run"
     what="$name.COM in a $kb KB hole"
     if [[ ! -f $work/$out ]]; then
-        fail "$what: no $out"
+        dos_fail "$what: no $out"
         continue
     fi
     lines=$(tr -d '\r' <"$work/$out" | grep '^HOLE ')
     if [[ -z $lines ]]; then
-        fail "$what: HOLERUN.EXE reported nothing (could it lay out the hole?)"
+        dos_fail "$what: HOLERUN.EXE reported nothing (could it lay out the hole?)"
         continue
     fi
     if ! grep -qx 'HOLE exec 0' <<<"$lines" || [[ -z $(sed -n 's/^HOLE psp //p' <<<"$lines") ]]; then
-        fail "$what: not run: $(head -n 1 <<<"$lines")"
+        dos_fail "$what: not run: $(head -n 1 <<<"$lines")"
         continue
     fi
     # DOSBox's own six bytes, in paragraph FFFh of the process header: bytes 10 to 15.
     psp=$(sed -n 's/^HOLE psp //p' <<<"$lines")
     allowed="4095 10 0|4095 11 1|4095 12 $((psp % 256))|4095 13 $((psp / 256))|4095 1[45] 0"
     changed=$(sed -n 's/^HOLE changed //p' <<<"$lines" | grep -vxE "$allowed")
-    [[ -z $changed ]] || fail "$what: bytes above the hole changed (paragraph and byte from its process header, value):" \
+    [[ -z $changed ]] || dos_fail "$what: bytes above the hole changed (paragraph and byte from its process header, value):" \
         $changed
-    grep -q '^HOLE changes' <<<"$lines" || fail "$what: HOLERUN.EXE did not finish its check"
+    grep -q '^HOLE changes' <<<"$lines" || dos_fail "$what: HOLERUN.EXE did not finish its check"
 done
 
-if [[ $failures -ne 0 ]]; then
-    echo "$failures check(s) failed; HOLERUN.EXE printed:" >&2
+if [[ $dos_failures -ne 0 ]]; then
+    echo "$dos_failures check(s) failed on $DOS_ENGINE_NAME; HOLERUN.EXE printed:" >&2
     for run in "${runs[@]}"; do
         IFS='|' read -r kb name out <<<"$run"
         echo "--- $out" >&2

@@ -1,8 +1,9 @@
 // STANDIN.EXE: a stand-in command interpreter for DOSBox scenarios. "STANDIN BYTES PROGRAM" gives
 // itself an environment block of BYTES (rounded up to paragraphs) right above its own block,
 // copies its variables into it, runs PROGRAM with standard error sent to standard output, and
-// then prints the block's variables, one a line, and "STATUS n" with the program's exit status.
-// BYTES 0 runs PROGRAM without such a block. Only real DOS provides the services it uses.
+// then prints the block's variables, one a line, "OWNER SELF" while the block is still ours (or
+// "OWNER n" with the process header that owns it now), and "STATUS n" with the program's exit
+// status. BYTES 0 runs PROGRAM without such a block. Only real DOS provides the services it uses.
 #include "platform/command_line.h"
 #include "platform/program.h"
 #include "platform/services.h"
@@ -11,6 +12,7 @@
 namespace {
 
 using platform::FarAddress;
+using platform::MemoryControlBlock;
 using platform::ProgramSegmentPrefix;
 using Regs = platform::CpuRegisters;
 
@@ -100,6 +102,16 @@ int16_t program_main() {
         while (platform::read_byte(s) != 0)
             s = s.advanced(1);
         s = s.advanced(1);
+    }
+    // A program that resized the block through DOS would own it now, and DOS would free it when
+    // that program ended.
+    if (block != 0) {
+        const uint16_t owner = platform::read_word(
+            MemoryControlBlock{uint16_t(block - 1)}.at(MemoryControlBlock::kOwner));
+        if (owner == psp.segment)
+            platform::print(platform::kStandardOutput, "OWNER SELF\n");
+        else
+            platform::print(platform::kStandardOutput, "OWNER %d\n", owner);
     }
     platform::print(platform::kStandardOutput, "STATUS %d\n", status);
     return 0;
