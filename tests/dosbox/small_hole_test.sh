@@ -34,7 +34,8 @@ for program in "$@"; do
     cp "$program" "$work/$name.COM"
     for kb in "${hole_sizes[@]}"; do
         out=H$kb${name:0:5}.TXT
-        batch+=("HOLERUN.EXE $kb $name.COM >$out")
+        # Back to C: after each run: TOPDISK leaves another drive current.
+        batch+=("HOLERUN.EXE $kb $name.COM >$out" "C:")
         runs+=("$kb|$name|$out")
     done
 done
