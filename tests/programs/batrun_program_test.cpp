@@ -168,8 +168,6 @@ TEST(BatrunProgram, StartUp_RefusalsRunNothing) {
 // it leaves to interrupt handlers and resident programs that run on its stack inside DOS.
 TEST(BatrunProgram, Stack_AtLeast512BytesFreeBelowTheDeepestUse) {
     constexpr uint8_t kPattern = 0xA5;
-    // The CPU's own frame for the INT into DOS, which not every model pushes on the stack.
-    constexpr uint16_t kInterruptFrame = 6;
     struct Case {
         const char* name;
         const char* tail;
@@ -196,7 +194,8 @@ TEST(BatrunProgram, Stack_AtLeast512BytesFreeBelowTheDeepestUse) {
         const uint32_t free_bytes = deepest - floor;
         std::cout << c.name << ": " << top - deepest << " bytes of stack used, " << free_bytes
                   << " free\n";
-        EXPECT_GE(free_bytes, 512u + kInterruptFrame) << c.name;
+        // The CPU's frame for each INT into DOS is on this stack too, counted in what it used.
+        EXPECT_GE(free_bytes, 512u) << c.name;
     }
 }
 
