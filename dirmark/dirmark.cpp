@@ -4,7 +4,6 @@
 #include "dirmark/locator.h"
 #include "dirmark/store.h"
 #include "platform/authorship.h"
-#include "platform/packed_text.h"
 #include "platform/services.h"
 #include "platform/text_stream.h"
 
@@ -24,10 +23,6 @@ constexpr uint16_t kTextCapacity = 5 + kPathLimit;
 // and which nothing reads: the one buffer that both the real and the modelled DOS can fill.
 constexpr uint16_t kPathBuffer = platform::ProgramSegmentPrefix::kTailLength;
 
-// The banner: the notice the other tools show, then what this one does.
-constexpr const char* kBannerPieces[] = {platform::kAuthorshipNotice, " Set DRV and CWD.\n"};
-constexpr auto kBanner = platform::packed<platform::packed_size(kBannerPieces)>(kBannerPieces);
-
 char* copy_text(char* destination, const char* text) {
     while ((*destination = *text++) != '\0')
         ++destination;
@@ -37,18 +32,20 @@ char* copy_text(char* destination, const char* text) {
 // Stores `text`, or says on standard error that it found no room; true when it was stored.
 bool store(char* text) {
     if (put_variable(text) == 0) return true;
-    platform::print(kStandardError, "No room in environment for ");
-    platform::write_handle(kStandardError, text, string_length(text));
-    platform::print(kStandardError, "\n");
+    platform::write_text(kStandardError, "No room in environment for ");
+    platform::write_text(kStandardError, text);
+    platform::write_text(kStandardError, "\n");
     return false;
 }
 
 } // namespace
 
 int16_t run() {
-    platform::print(kStandardError, kBanner.bytes);
+    // The banner: the notice the other tools show, then what this one does.
+    platform::write_text(kStandardError, platform::kAuthorshipNotice);
+    platform::write_text(kStandardError, " Set DRV and CWD.\n");
     if (find_parent_environment() == 0) {
-        platform::print(kStandardError, "Sorry can't find Parent environment.\n");
+        platform::write_text(kStandardError, "Sorry can't find Parent environment.\n");
         return kNoParentEnvironment;
     }
 

@@ -43,6 +43,11 @@ const char* render_number(char (&buffer)[16], int value, uint8_t width) {
 
 } // namespace
 
+void write_text(uint16_t handle, const char* text) {
+    output_handle = handle;
+    put_near(text);
+}
+
 void print(uint16_t handle, const char* format, ...) {
     output_handle = handle;
     va_list arguments;

@@ -18,4 +18,8 @@ namespace platform {
 // own fixed texts, written with those conversions only.
 void print(uint16_t handle, const char* format, ...);
 
+// Writes the NUL-ended `text`, which holds no conversions and no packed blanks, to `handle` as
+// a text stream, the same way. A tool that prints only fixed texts needs no formatter.
+void write_text(uint16_t handle, const char* text);
+
 } // namespace platform

@@ -47,6 +47,12 @@ TEST_F(Print, LineFeeds_LeaveAsCarriageReturnLineFeed) {
     EXPECT_EQ(written(), "\r\nab\r\n\r\nc");
 }
 
+// The plain writer converts line ends and nothing else: a '%' is a character like any other.
+TEST_F(Print, WriteText_LineFeedsOnly) {
+    platform::write_text(out, "\n50%d\n");
+    EXPECT_EQ(written(), "\r\n50%d\r\n");
+}
+
 TEST_F(Print, PackedBlanks_Unpacked) {
     static constexpr const char* kPieces[] = {"a  b", "   ", "c d", "       ", "e", " "};
     static constexpr auto kPacked = platform::packed<platform::packed_size(kPieces)>(kPieces);
