@@ -97,12 +97,15 @@ uint16_t environment_capacity() {
                : uint16_t(paragraphs * platform::kParagraphBytes);
 }
 
-uint16_t environment_used() {
-    const uint16_t segment = find_parent_environment();
-    if (segment == 0) return 0;
-    const uint16_t capacity = environment_capacity();
-    // String by string to the empty one that closes the list; a block whose first byte is NUL is
-    // an empty list, as DOS and the interpreter read it.
+namespace {
+
+// Asks DOS for the block's capacity, once, since each time is a resize request, and gives the
+// bytes in use within it: string by string to the empty one that closes the list, 0 when the
+// list has no end within the capacity. A block whose first byte is NUL is an empty list, as DOS
+// and the interpreter read it.
+uint16_t measure(uint16_t& capacity) {
+    capacity = environment_capacity();
+    const uint16_t segment = parent_environment.environment_segment;
     uint16_t offset = 0;
     while (offset < capacity) {
         if (platform::read_byte({segment, offset}) == 0) return uint16_t(offset + 1);
@@ -113,9 +116,17 @@ uint16_t environment_used() {
     return 0;
 }
 
+} // namespace
+
+uint16_t environment_used() {
+    uint16_t capacity;
+    return measure(capacity);
+}
+
 uint16_t environment_free() {
-    const uint16_t used = environment_used();
-    return used == 0 ? 0 : uint16_t(environment_capacity() - used);
+    uint16_t capacity;
+    const uint16_t used = measure(capacity);
+    return used == 0 ? 0 : uint16_t(capacity - used);
 }
 
 } // namespace dirmark
