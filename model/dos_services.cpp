@@ -63,7 +63,7 @@ void Machine::terminate(uint8_t status) {
 // wrong process or crashes.
 void Machine::terminate_through_int20(const Registers& regs) {
     if (regs.cs != program_psp_)
-        return fault("INT 20h at " + hex(regs.cs, 4) + ":" + hex(uint16_t(regs.ip - 2), 4) +
+        return fault("INT 20h at " + hex_far(regs.cs, uint16_t(regs.ip - 2)) +
                      " with CS not the process header " + hex(program_psp_, 4));
     terminate(0);
     records_.ended_through_int20 = true;
