@@ -1,6 +1,7 @@
 // The help screen and the report of the six probe codes.
 #include "hwprobe/report.h"
 
+#include "platform/authorship.h"
 #include "platform/environment.h"
 #include "platform/packed_text.h"
 #include "platform/services.h"
@@ -13,7 +14,7 @@ namespace {
 // The screen as one format; its table is fixed and prints the same on every machine.
 constexpr const char* kScreen[] = {
     "\nHWPROBE Detection Program ",
-    kAuthorshipNotice,
+    platform::kAuthorshipNotice,
     "\n",
     "\nUsage:  HWPROBE [?] [a] [d] [v] [s] [m] [c]\n",
     "Depending on parameter passed, HWPROBE sets DOS ERRORLEVEL as follows:\n\n",

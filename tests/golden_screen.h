@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "hwprobe/report.h"
+#include "platform/authorship.h"
 
 // The golden files hold "<notice>" where the banner's notice goes: the one thing taken from the
 // code rather than written down in the file.
@@ -15,6 +15,6 @@ inline std::string golden_screen(const char* name) {
     bytes << file.rdbuf();
     std::string text = bytes.str();
     const std::string placeholder = "<notice>";
-    text.replace(text.find(placeholder), placeholder.size(), hwprobe::kAuthorshipNotice);
+    text.replace(text.find(placeholder), placeholder.size(), platform::kAuthorshipNotice);
     return text;
 }
