@@ -10,12 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
 program=${1:?usage: batrun_test.sh BATRUN.EXE ARENALST.COM [WORK_DIR]}
 lister=${2:?usage: batrun_test.sh BATRUN.EXE ARENALST.COM [WORK_DIR]}
-for file in "$program" "$lister"; do
-    if [[ ! -f $file ]]; then
-        echo "no $file: build the BATRUN and ARENALST targets first" >&2
-        exit 1
-    fi
-done
+dos_need_files "$program" "$lister"
 dos_work_dir "${3:-}" batrun
 # The most batrun may hold while its child runs.
 limit_bytes=2048

@@ -14,9 +14,7 @@ usage="usage: dirmark_test.sh DIRMARK.COM STANDIN.EXE SCREENTX.COM [WORK_DIR]"
 program=${1:?$usage}
 standin=${2:?$usage}
 screen_reader=${3:?$usage}
-for file in "$program" "$standin" "$screen_reader"; do
-    [[ -f $file ]] || { echo "no $file: build the DIRMARK, STANDIN and SCREENTX targets first" >&2; exit 1; }
-done
+dos_need_files "$program" "$standin" "$screen_reader"
 dos_work_dir "${4:-}" dirmark
 repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
 notice=$(dos_notice)

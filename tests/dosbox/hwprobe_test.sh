@@ -11,10 +11,7 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
 program=${1:?usage: hwprobe_test.sh HWPROBE.COM [WORK_DIR]}
-if [[ ! -f $program ]]; then
-    echo "no $program: build the HWPROBE target first" >&2
-    exit 1
-fi
+dos_need_files "$program"
 dos_work_dir "${2:-}" hwprobe
 # The expected screen, with the authorship notice taken from the program's source.
 repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)

@@ -22,6 +22,7 @@
 #   dos_add_status_reader DIR      puts ERRLVL.BAT into DIR (see that file for what it writes)
 #   dos_status DIR NAME            prints the exit status ERRLVL.BAT recorded under NAME
 #   dos_notice                     prints the authorship notice that the banners carry
+#   dos_need_files FILE...         ends the scenario with 1, naming the first FILE not built
 
 DOSBOX_SCRIPTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 DOS_ENGINE=${DOS_ENGINE:-dosbox}
@@ -98,6 +99,16 @@ dos_status() {
     [[ -f $file ]] || return 0
     # ERRLVL.BAT writes three digits; adding 0 turns 007 into 7 (and never reads it as octal).
     tr -d '\r' <"$file" | awk -v name="$2" '$1 == name { print $2 + 0; exit }'
+}
+
+dos_need_files() {
+    local file
+    for file in "$@"; do
+        if [[ ! -f $file ]]; then
+            echo "no $file: build it first" >&2
+            exit 1
+        fi
+    done
 }
 
 dos_notice() {

@@ -17,12 +17,7 @@ holerun=${1:?$usage}
 keep=${2?$usage}
 shift 2
 [[ $# -gt 0 ]] || { echo "$usage" >&2; exit 1; }
-for file in "$holerun" "$@"; do
-    if [[ ! -f $file ]]; then
-        echo "no $file: build it first" >&2
-        exit 1
-    fi
-done
+dos_need_files "$holerun" "$@"
 dos_work_dir "$keep" small_hole
 
 hole_sizes=("${DOS_SMALL_HOLES_KB[@]}")

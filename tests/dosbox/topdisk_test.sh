@@ -7,10 +7,7 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
 program=${1:?usage: topdisk_test.sh TOPDISK.COM [WORK_DIR]}
-if [[ ! -f $program ]]; then
-    echo "no $program: build the TOPDISK target first" >&2
-    exit 1
-fi
+dos_need_files "$program"
 dos_work_dir "${2:-}" topdisk
 
 cp "$program" "$work/TOPDISK.COM"
