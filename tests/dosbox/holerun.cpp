@@ -2,14 +2,17 @@
 // reports every byte of that block that changed meanwhile, up to where the program's stack
 // segment could reach.
 //
-//   HOLERUN KB PROGRAM [ARGUMENT...]
+//   HOLERUN KB PROGRAM REPORT [ARGUMENT...]
 //
-// The program's standard output goes to NUL. Prints "HOLE" lines: "HOLE exec E" (the DOS error
-// of 4Bh, 0 when it ran), "HOLE status N", "HOLE psp SEGMENT" (the program's process header), one
-// "HOLE changed PARAGRAPH BYTE VALUE" per changed byte (the first 16), PARAGRAPH counted from the
-// program's process header, and "HOLE changes N"; or "HOLE layout" and the segments DOS gave. Exit
-// status: 0, or 1 for a bad command line, 2 when the hole and the block above it do not lie one
-// after the other, 3 when the program's process header is not in the hole.
+// The program's standard output goes to NUL. Writes "HOLE" lines into the file REPORT, which it
+// creates itself: DOSBox-X now and then crashes while a program writes to a standard output
+// redirected to a file, never while it writes to a file of its own. The lines: "HOLE exec E" (the
+// DOS error of 4Bh, 0 when it ran), "HOLE status N", "HOLE psp SEGMENT" (the program's process
+// header), one "HOLE changed PARAGRAPH BYTE VALUE" per changed byte (the first 16), PARAGRAPH
+// counted from the program's process header, and "HOLE changes N"; or "HOLE layout" and the
+// segments DOS gave. Exit status: 0, or 1 for a bad command line or a report it cannot create, 2
+// when the hole and the block above it do not lie one after the other, 3 when the program's process
+// header is not in the hole.
 #include "platform/command_line.h"
 #include "platform/interrupt.h"
 #include "platform/program.h"
@@ -67,14 +70,14 @@ void force_duplicate(uint16_t source, uint16_t target) {
     platform::call_interrupt(0x21, regs, regs);
 }
 
-// Opens NUL (function 3Dh) and returns its handle; our standard output when that fails.
-uint16_t open_null() {
-    static const char kNull[] = "NUL";
+// Opens (function 3Dh, for reading) or creates (3Ch) the file `name` and returns its handle, or
+// 0 when DOS refused.
+uint16_t open_file(uint8_t function, const char* name) {
     Regs regs{};
-    regs[Regs::kAh] = 0x3D;
-    regs[Regs::kDh] = uint8_t(reinterpret_cast<uintptr_t>(kNull) >> 8);
-    regs[Regs::kDl] = uint8_t(reinterpret_cast<uintptr_t>(kNull));
-    if (platform::call_interrupt(0x21, regs, regs) != 0) return platform::kStandardOutput;
+    regs[Regs::kAh] = function;
+    regs[Regs::kDh] = uint8_t(reinterpret_cast<uintptr_t>(name) >> 8);
+    regs[Regs::kDl] = uint8_t(reinterpret_cast<uintptr_t>(name));
+    if (platform::call_interrupt(0x21, regs, regs) != 0) return 0;
     return uint16_t(regs[Regs::kAh] << 8 | regs[Regs::kAl]);
 }
 
@@ -100,7 +103,10 @@ int16_t program_main() {
     for (const char* c = word; *c >= '0' && *c <= '9'; ++c)
         kb = uint16_t(kb * 10 + (*c - '0'));
     char path[platform::CommandLine::kWordCapacity];
-    if (kb == 0 || kb >= 64 || !command_line.next_word(path)) return 1;
+    if (kb == 0 || kb >= 64 || !command_line.next_word(path) || !command_line.next_word(word))
+        return 1;
+    const uint16_t report = open_file(0x3C, word);
+    if (report == 0) return 1;
     // The child's tail: the remaining words, each after a blank, then CR. Each word stood after
     // a blank in our own tail as well, so the tail fits.
     char tail[1 + platform::CommandLine::kWordCapacity];
@@ -122,7 +128,7 @@ int16_t program_main() {
     const uint16_t fence = allocate(largest);
     if (hole == 0 || fence != hole + hole_paragraphs + 1 ||
         largest < kSegmentParagraphs + kEnvironmentRoom) {
-        platform::print(platform::kStandardOutput, "HOLE layout %d %d %d\n", hole, fence, largest);
+        platform::print(report, "HOLE layout %d %d %d\n", hole, fence, largest);
         return 2;
     }
     const uint16_t end = uint16_t(hole + kSegmentParagraphs + kEnvironmentRoom);
@@ -138,17 +144,15 @@ int16_t program_main() {
     regs[Regs::kDl] = uint8_t(near_offset(path));
     regs[Regs::kBh] = uint8_t(near_offset(&block) >> 8);
     regs[Regs::kBl] = uint8_t(near_offset(&block));
-    // The program writes to NUL: what it prints is not what this checks, and DOSBox-X now and
-    // then crashes while a program writes to a standard output redirected to a file.
-    uint16_t saved, unused;
-    dos(0x45, platform::kStandardOutput, saved, unused);
-    force_duplicate(open_null(), platform::kStandardOutput);
+    // The program writes to NUL: what it prints is not what this checks, and its output would
+    // meet DOSBox-X's crash as well. The child inherits the handle; ours needs it no more.
+    if (const uint16_t null = open_file(0x3D, "NUL"); null != 0)
+        force_duplicate(null, platform::kStandardOutput);
     const int16_t exec_error = platform::call_interrupt(0x21, regs, regs);
-    force_duplicate(saved, platform::kStandardOutput);
-    platform::print(platform::kStandardOutput, "HOLE exec %d\n", exec_error);
+    platform::print(report, "HOLE exec %d\n", exec_error);
     regs[Regs::kAh] = 0x4D;
     platform::call_interrupt(0x21, regs, regs);
-    platform::print(platform::kStandardOutput, "HOLE status %d\n", regs[Regs::kAl]);
+    platform::print(report, "HOLE status %d\n", regs[Regs::kAl]);
 
     // The child's process header: the first paragraph of the hole that begins with INT 20h and
     // names us as its parent.
@@ -158,16 +162,15 @@ int16_t program_main() {
         ++child;
     if (child == fence) return 3;
 
-    platform::print(platform::kStandardOutput, "HOLE psp %d\n", child);
+    platform::print(report, "HOLE psp %d\n", child);
     uint16_t changes = 0;
     for (uint16_t segment = fence; segment != end; ++segment)
         for (uint16_t offset = 0; offset < platform::kParagraphBytes; ++offset) {
             const uint8_t value = platform::read_byte({segment, offset});
             if (value == pattern(segment, offset)) continue;
             if (changes++ < kShownChanges)
-                platform::print(platform::kStandardOutput, "HOLE changed %d %d %d\n",
-                                segment - child, offset, value);
+                platform::print(report, "HOLE changed %d %d %d\n", segment - child, offset, value);
         }
-    platform::print(platform::kStandardOutput, "HOLE changes %d\n", changes);
+    platform::print(report, "HOLE changes %d\n", changes);
     return 0;
 }

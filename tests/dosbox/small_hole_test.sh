@@ -30,7 +30,7 @@ for program in "$@"; do
     for kb in "${hole_sizes[@]}"; do
         out=H$kb${name:0:5}.TXT
         # Back to C: after each run: TOPDISK leaves another drive current.
-        batch+=("HOLERUN.EXE $kb $name.COM >$out" "C:")
+        batch+=("HOLERUN.EXE $kb $name.COM $out" "C:")
         runs+=("$kb|$name|$out")
     done
 done
