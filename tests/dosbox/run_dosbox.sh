@@ -142,9 +142,11 @@ run_dosbox() {
 # file code) while a program writes to a standard output redirected to a file: measured, about
 # one run in ten of `HWPROBE ? >FILE` (a thousand bytes) and a third of the runs with five of
 # them, on a loaded machine; never with the output on the console, on NUL or in a file that the
-# program opened itself. The runner leaves the folder untouched then, so the run is made again,
-# a few times at most; a crash is never what a program under test did.
-kDosboxXAttempts=4
+# program opened itself. HWPROBE run by HOLERUN in a 40 KB hole meets it too, about one run in
+# five, with no output at all; and the crashes come in runs of four and more now and then. The
+# runner leaves the folder untouched then, so the run is made again, a few times at most; a
+# crash is never what a program under test did, and every run that ends is checked in full.
+kDosboxXAttempts=8
 
 run_dosbox_x_engine() {
     if ! command -v node >/dev/null 2>&1; then
