@@ -8,8 +8,6 @@ namespace batrun {
 
 namespace {
 
-using Regs = platform::CpuRegisters;
-
 constexpr char kTailPrefix[] = "/c ";
 constexpr uint8_t kTailPrefixChars = sizeof kTailPrefix - 1;
 
@@ -43,23 +41,9 @@ ExecParameterBlock make_parameter_block(uint16_t environment_segment, uint16_t p
 }
 
 uint16_t parse_and_execute(const ChildPath& path, const ExecParameterBlock& block) {
-    // One record for the three calls: each takes what the last left, so the second parse starts
-    // at the SI where the first stopped.
-    Regs regs{};
-    regs[Regs::kSi] = kChildTail + 1;
-    constexpr uint16_t kAreas[] = {kFcb1, kFcb2};
-    for (const uint16_t area : kAreas) {
-        regs[Regs::kAx] = 0x2901;
-        regs[Regs::kDi] = area;
-        platform::software_interrupt(0x21, regs);
-    }
-    regs[Regs::kAx] = 0x4b00;
-    regs[Regs::kDx] = uint16_t(uintptr_t(path.text));
-    regs[Regs::kBx] = uint16_t(uintptr_t(&block));
-    // The interrupt routine keeps the stack and data segment where it finds them again: the
-    // child may leave every register changed.
-    if (!platform::software_interrupt(0x21, regs)) return 0;
-    return regs[Regs::kAx];
+    // The second parse starts where the first stopped.
+    platform::parse_file_name(platform::parse_file_name(kChildTail + 1, kFcb1), kFcb2);
+    return platform::load_and_execute(path.text, &block);
 }
 
 } // namespace batrun

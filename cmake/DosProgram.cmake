@@ -11,7 +11,7 @@ find_program(DOS_OBJCOPY objcopy REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(DOS_CXX_FLAGS
-    -m16 -march=i386 -malign-data=abi -Oz -flto -ffreestanding -fno-pic -fno-exceptions -fno-rtti
+    -m16 -march=i386 -mtune-ctrl=partial_reg_stall -malign-data=abi -Oz -flto -ffreestanding -fno-pic -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector
     -fcf-protection=none -mregparm=3 -mpreferred-stack-boundary=2 -fomit-frame-pointer
     -ffunction-sections -fdata-sections -fno-jump-tables -fno-tree-ch -Wall -Wextra)
@@ -20,7 +20,6 @@ set(DOS_PLATFORM_SOURCES
     ${PROJECT_SOURCE_DIR}/platform/dos/start.S
     ${PROJECT_SOURCE_DIR}/platform/dos/software_interrupt.S
     ${PROJECT_SOURCE_DIR}/platform/dos/runtime.cpp
-    ${PROJECT_SOURCE_DIR}/platform/dos/write_handle.cpp
     ${PLATFORM_SOURCES})
 
 set(DOS_OUTPUT_DIR ${CMAKE_BINARY_DIR}/dos)
@@ -47,7 +46,7 @@ function(add_dos_program name format)
                 -Wl,-m,elf_i386,--build-id=none,--gc-sections,--no-warn-rwx-segments,-T,${PROJECT_SOURCE_DIR}/cmake/${script}.ld
                 -Wl,--defsym=size_limit=${ARG_LIMIT},--defsym=stack_bytes=${ARG_STACK}
                 -Wl,-Map=${DOS_OUTPUT_DIR}/${name}.map -o ${elf} $<TARGET_OBJECTS:${objects}>
-        COMMAND ${DOS_OBJCOPY} -O binary ${elf} ${program}
+        COMMAND ${DOS_OBJCOPY} -O binary --set-section-flags .data=alloc,load,contents ${elf} ${program}
         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/size-report ${DOS_OUTPUT_DIR}/${name}.map
         DEPENDS ${objects} $<TARGET_OBJECTS:${objects}> ${PROJECT_SOURCE_DIR}/cmake/${script}.ld
         COMMAND_EXPAND_LISTS

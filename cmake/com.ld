@@ -8,7 +8,9 @@ SECTIONS
     . = 0x100;
     .text : { KEEP(*(.start)) *(.text .text.*) }
     .rodata : { *(.rodata .rodata.*) }
-    .data : { *(.data .data.*) }
+    /* DOS clears nothing: the uninitialised data goes into the image as zeros, which for our few
+       bytes of it is smaller than a loop that clears them. */
+    .data : { *(.data .data.*) *(.bss .bss.*) *(COMMON) }
     /* The start code runs no constructors: collected here only so that the link can refuse them. */
     .constructors : {
         constructors = .;
@@ -16,13 +18,12 @@ SECTIONS
         constructors_end = .;
     }
     image_end = .;
-    .bss (NOLOAD) : { bss_start = .; *(.bss .bss.*) *(COMMON) bss_end = .; }
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) }
 }
 
 /* The start code puts the stack at the top of the block, or at FFFCh in a block of 64 KB; below
    stack_floor it would reach our data, so a smaller block is refused. */
-stack_floor = bss_end + stack_bytes;
+stack_floor = image_end + stack_bytes;
 ASSERT(image_end - 0x100 <= size_limit, "program exceeds its size limit")
 ASSERT(stack_floor <= 0xfffc, "data and stack do not fit in one segment")
 ASSERT(constructors_end == constructors, "a global with a constructor would never be initialised")

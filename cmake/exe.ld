@@ -28,7 +28,9 @@ SECTIONS
     }
     .text 0x100 : { KEEP(*(.start)) *(.text .text.*) }
     .rodata : { *(.rodata .rodata.*) }
-    .data : { *(.data .data.*) }
+    /* DOS clears nothing: the uninitialised data goes into the image as zeros, which for our few
+       bytes of it is smaller than a loop that clears them. */
+    .data : { *(.data .data.*) *(.bss .bss.*) *(COMMON) }
     /* The start code runs no constructors: collected here only so that the link can refuse them. */
     .constructors : {
         constructors = .;
@@ -36,12 +38,11 @@ SECTIONS
         constructors_end = .;
     }
     image_end = .;
-    .bss (NOLOAD) : { bss_start = .; *(.bss .bss.*) *(COMMON) bss_end = .; }
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) }
 }
 
-stack_floor = bss_end;
-stack_top = (bss_end + stack_bytes + 15) & ~15;
+stack_floor = image_end;
+stack_top = (image_end + stack_bytes + 15) & ~15;
 /* The image is loaded in whole paragraphs from the load segment on. */
 extra_paragraphs = (stack_top - ((image_end + 15) & ~15)) / 16;
 ASSERT(image_end - 0xe0 <= size_limit, "program exceeds its size limit")

@@ -12,7 +12,6 @@ namespace dirmark {
 namespace {
 
 using platform::kStandardError;
-using Regs = platform::CpuRegisters;
 
 // The directory string is read with a limit of 79 bytes, its NUL included; after its drive letter,
 // colon and backslash that leaves 75 characters of path.
@@ -49,15 +48,8 @@ int16_t run() {
         return kNoParentEnvironment;
     }
 
-    Regs regs{};
-    regs[Regs::kAx] = 0x1900; // get current drive
-    platform::software_interrupt(0x21, regs);
-    const uint8_t drive = uint8_t(regs[Regs::kAx]);
-    regs = Regs{};
-    regs[Regs::kAx] = 0x4700; // get current directory of drive DL (1 = A:)
-    regs[Regs::kDx] = uint16_t(drive + 1);
-    regs[Regs::kSi] = kPathBuffer;
-    if (platform::software_interrupt(0x21, regs)) return kNoDirectory;
+    const uint8_t drive = platform::current_drive();
+    if (!platform::current_directory(uint8_t(drive + 1), kPathBuffer)) return kNoDirectory;
     const platform::FarAddress path = platform::own_process_header().at(kPathBuffer);
     uint16_t length = 0;
     while (platform::read_byte(path.advanced(length)) != 0)

@@ -7,13 +7,11 @@ namespace dirmark {
 
 using platform::FarAddress;
 using platform::MemoryControlBlock;
-using Regs = platform::CpuRegisters;
 
 ParentEnvironment parent_environment;
 
 namespace {
 
-constexpr uint16_t kResizeFunction = 0x4a00;
 constexpr uint16_t kErrorNoMemory = 8;
 // 512 KB: more than any DOS can give, so DOS answers with the largest size the block can have.
 constexpr uint16_t kLargestRequest = 0x8000;
@@ -35,14 +33,10 @@ MemoryControlBlock header_of(uint16_t block_segment) {
 // process that is about to end, and a DOS that frees an ended process's memory would free it: the
 // owner is written back.
 uint16_t resize_environment(uint16_t segment, uint16_t& paragraphs) {
-    Regs regs{};
-    regs[Regs::kAx] = kResizeFunction;
-    regs[Regs::kEs] = segment;
-    regs[Regs::kBx] = paragraphs;
-    const bool refused = platform::software_interrupt(0x21, regs);
-    paragraphs = regs[Regs::kBx];
+    const platform::ResizeAnswer answer = platform::resize_block(segment, paragraphs);
+    paragraphs = answer.paragraphs;
     platform::write_word(header_of(segment).at(MemoryControlBlock::kOwner), parent_segment());
-    return refused ? regs[Regs::kAx] : 0;
+    return answer.error;
 }
 
 } // namespace

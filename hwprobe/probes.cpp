@@ -9,15 +9,6 @@ namespace hwprobe {
 namespace {
 
 constexpr uint8_t kMouseInterrupt = 0x33;
-constexpr uint8_t kMemorySizeInterrupt = 0x12;
-
-// Issues `number` with every slot 0, through one record as in and out, and gives back AX.
-uint16_t returned_ax(uint8_t number) {
-    using Regs = platform::InterruptRegisters;
-    Regs regs{};
-    platform::call_interrupt(number, regs, regs);
-    return uint16_t(regs[Regs::kAh] << 8 | regs[Regs::kAl]);
-}
 
 } // namespace
 
@@ -26,11 +17,15 @@ uint16_t mouse_reset_status() {
     // INT through it runs whatever lies at address 0: such a machine has no driver to reset.
     const platform::FarAddress vector{0, kMouseInterrupt * 4};
     if ((platform::read_word(vector) | platform::read_word(vector.advanced(2))) == 0) return 0;
-    return returned_ax(kMouseInterrupt);
+    // One record of zeros as in and out: AX = 0 is the reset, and DS and ES stay ours.
+    using Regs = platform::InterruptRegisters;
+    Regs regs{};
+    platform::call_interrupt(kMouseInterrupt, regs, regs);
+    return uint16_t(regs[Regs::kAh] << 8 | regs[Regs::kAl]);
 }
 
 uint16_t bios_memory_kb() {
-    return returned_ax(kMemorySizeInterrupt);
+    return platform::memory_size_kb();
 }
 
 } // namespace hwprobe

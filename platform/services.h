@@ -1,4 +1,5 @@
-// The DOS, BIOS and memory services that the tools call; each backend provides them.
+// The DOS, BIOS and memory services that the tools call, one function each; each backend
+// provides them.
 #pragma once
 
 #include "platform/types.h"
@@ -8,15 +9,16 @@ namespace platform {
 // Registers handed to and returned by a software interrupt. The words are kept in the slot order
 // of InterruptRegisters so that the two records convert in a loop.
 struct CpuRegisters {
-    enum Word : uint8_t { kDs, kEs, kSi, kDi, kAx, kBx, kCx, kDx, kWordCount };
-    uint16_t words[kWordCount];
+    enum Index : uint8_t { kDs, kEs, kSi, kDi, kAx, kBx, kCx, kDx, kCount };
+    uint16_t words[kCount];
 
-    uint16_t& operator[](Word word) { return words[word]; }
+    uint16_t& operator[](Index index) { return words[index]; }
 };
 
 // Issues software interrupt `number` with `regs` loaded; a DS or ES of 0 leaves that segment
 // register as the caller has it. Afterwards `regs` holds what the handler left, except `ds`,
 // which holds the caller's own data segment. Returns true when the handler set the carry flag.
+// The general routine, for the test programs that issue what no tool needs.
 bool software_interrupt(uint8_t number, CpuRegisters& regs);
 
 uint8_t read_byte(FarAddress address);
@@ -35,8 +37,63 @@ char* own_data(uint16_t offset);
 constexpr uint16_t kStandardOutput = 1;
 constexpr uint16_t kStandardError = 2;
 
+// DOS function 09h (display string): the "$"-ended `text` of the program's own data to standard
+// output; gives back AX as DOS left it.
+uint16_t display_string(const char* text);
+
+// DOS function 0Eh (select disk): makes `drive` (0 = A:) current if it is valid; gives back the
+// number of drive letters.
+uint8_t select_disk(uint8_t drive);
+
+// DOS function 19h (get current drive), 0 = A:.
+uint8_t current_drive();
+
+// DOS function 29h with AL = 01h (parse a file name, skipping leading separators) from `text`
+// into the 16-byte area `fcb`, both offsets in the program's own data; gives back the offset at
+// which the parse stopped.
+uint16_t parse_file_name(uint16_t text, uint16_t fcb);
+
 // DOS function 40h (write); returns the count written, or -1 when DOS refused.
 int16_t write_handle(uint16_t handle, const char* bytes, uint16_t count);
+
+// DOS function 47h (get current directory) of `drive` (1 = A:) into the 64 bytes at `buffer`, an
+// offset in the program's own data; false when DOS refused.
+bool current_directory(uint8_t drive, uint16_t buffer);
+
+// DOS function 4Ah (resize memory block) on the block at `segment`: the error code (0 when DOS
+// granted the request) and the paragraphs DOS answered in BX.
+struct ResizeAnswer {
+    uint16_t error;
+    uint16_t paragraphs;
+};
+ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs);
+
+// DOS function 4B00h (load and execute) of the NUL-ended `path` with the parameter block at
+// `block`, both in the program's own data; returns when the child has ended: 0, or the DOS error
+// code when it could not be started.
+uint16_t load_and_execute(const char* path, const void* block);
+
+// Video BIOS function 1Ah, AL = 00h (read display combination): AL = 1Ah when the BIOS knows the
+// function, BL the active display's code.
+struct DisplayCombinationAnswer {
+    uint8_t al;
+    uint8_t active;
+};
+DisplayCombinationAnswer read_display_combination();
+
+// Video BIOS function 12h, BL = 10h (EGA information): BX and CX as the BIOS left them, BL still
+// 10h when there is no EGA BIOS.
+struct EgaInformationAnswer {
+    uint16_t bx;
+    uint16_t cx;
+};
+EgaInformationAnswer read_ega_information();
+
+// BIOS interrupt 11h: the equipment word.
+uint16_t equipment_word();
+
+// BIOS interrupt 12h: conventional memory in kilobytes.
+uint16_t memory_size_kb();
 
 } // namespace platform
 

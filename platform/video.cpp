@@ -7,8 +7,6 @@ namespace platform {
 
 namespace {
 
-using Regs = CpuRegisters;
-
 constexpr uint16_t kMonochromeStatusPort = 0x3ba;
 constexpr uint8_t kVerticalSync = 0x80;
 // Enough reads to span more than one frame of a Hercules card on the fastest machine we expect.
@@ -68,26 +66,20 @@ constexpr SwitchMonitors kSwitchMonitors = [] {
 } // namespace
 
 VideoConfig query_video_config() {
-    Regs regs{};
-    regs[Regs::kAx] = 0x1a00; // display combination: VGA and MCGA BIOSes only
-    software_interrupt(0x10, regs);
-    uint8_t code = (regs[Regs::kAx] & 0xff) == 0x1a ? uint8_t(regs[Regs::kBx]) : 0;
+    // The display combination: VGA and MCGA BIOSes only.
+    const DisplayCombinationAnswer combination = read_display_combination();
+    uint8_t code = combination.al == 0x1a ? combination.active : 0;
     const Combination* known = find_combination(code);
     if (known == nullptr && code != kMonochromeCode) {
         // An EGA, an older BIOS, or a code we do not know: ask for the EGA's information.
-        regs = Regs{};
-        regs[Regs::kAx] = 0x1200;
-        regs[Regs::kBx] = 0x0010; // BIOSes without an EGA leave BL alone
-        software_interrupt(0x10, regs);
-        const uint16_t ega = regs[Regs::kBx];
-        if ((ega & 0xff) != 0x10) {
+        const EgaInformationAnswer ega = read_ega_information();
+        if ((ega.bx & 0xff) != 0x10) {
             const uint16_t display =
-                (ega >> 8) != 0 ? monitor::kMono : kSwitchMonitors.of[regs[Regs::kCx] & 0x0f];
-            return {adapter::kEga, display, uint16_t(((ega & 0x03) + 1) * 64)};
+                (ega.bx >> 8) != 0 ? monitor::kMono : kSwitchMonitors.of[ega.cx & 0x0f];
+            return {adapter::kEga, display, uint16_t(((ega.bx & 0x03) + 1) * 64)};
         }
-        regs = Regs{};
-        software_interrupt(0x11, regs); // equipment word: initial video mode in bits 4-5
-        code = (regs[Regs::kAx] & 0x30) == 0x30 ? kMonochromeCode : kCga.code;
+        // The equipment word's initial video mode, bits 4-5: 3 is monochrome.
+        code = (equipment_word() & 0x30) == 0x30 ? kMonochromeCode : kCga.code;
         known = &kCga;
     }
     // A Hercules card toggles the vertical sync bit of its status port; an MDA never does.

@@ -8,11 +8,6 @@ namespace topdisk {
 
 namespace {
 
-using Regs = platform::CpuRegisters;
-
-constexpr uint8_t kSelectDisk = 0x0e;
-constexpr uint8_t kCurrentDrive = 0x19;
-
 // Line feed before carriage return in both line breaks, as the banner has always been.
 constexpr const char* kBannerPieces[] = {"\n\rTopdisk  Version 1.0a ", platform::kAuthorshipNotice,
                                          "\n\r$"};
@@ -45,32 +40,15 @@ constexpr bool dollar_only_at_end() {
 }
 static_assert(dollar_only_at_end(), "function 09h would end the banner early");
 
-// DOS function `function` with DL = `dl`; gives back AL.
-uint8_t dos_al(uint8_t function, uint8_t dl) {
-    Regs regs{};
-    regs[Regs::kAx] = uint16_t(function << 8);
-    regs[Regs::kDx] = dl;
-    platform::software_interrupt(0x21, regs);
-    return uint8_t(regs[Regs::kAx]);
-}
-
 } // namespace
 
-uint16_t print_string(const char* text) {
-    Regs regs{};
-    regs[Regs::kAx] = 0x0900;
-    regs[Regs::kDx] = uint16_t(uintptr_t(text));
-    platform::software_interrupt(0x21, regs);
-    return regs[Regs::kAx];
-}
-
 uint8_t drive_count() {
-    return dos_al(kSelectDisk, dos_al(kCurrentDrive, 0));
+    return platform::select_disk(platform::current_drive());
 }
 
 void select_each_drive(uint8_t count) {
     for (uint16_t drive = 0; drive < count; ++drive)
-        dos_al(kSelectDisk, uint8_t(drive));
+        platform::select_disk(uint8_t(drive));
 }
 
 int16_t run() {

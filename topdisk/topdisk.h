@@ -1,13 +1,15 @@
 // The last-drive selector: its banner, then every drive below the number of drive letters.
 #pragma once
 
-#include <stdint.h>
+#include "platform/services.h"
 
 namespace topdisk {
 
 // Writes the "$"-ended text at `text`, in the tool's own data, through DOS function 09h; returns
-// AX as DOS left it.
-uint16_t print_string(const char* text);
+// AX as DOS left it. Inlined, so that the text's address is the constant that DX is loaded with.
+[[gnu::always_inline]] inline uint16_t print_string(const char* text) {
+    return platform::display_string(text);
+}
 
 // The number of drive letters, from a select call (0Eh) on the drive that is current (19h).
 uint8_t drive_count();

@@ -1,5 +1,6 @@
 // Start code of every tool: a stack inside the program's own block, then refuse DOS 1, CPUs
-// older than the 80386 and a block too small, then enter C++.
+// older than the 80386 and a block too small, then enter C++. The uninitialised data needs no
+// clearing: the link puts it into the image as zeros.
 // Until the CPU check has passed only 8086 instructions may run.
 
     .code16
@@ -24,23 +25,17 @@ _start:
     jae     2f
     int     $0x20                   // DOS 1 has no function 4Ch; CS is the process header here
 
+    // The CPU: FLAGS bits 12-15 always read as ones on the 8086 and 80186 and bits 12-14 always
+    // as zeros on the 80286 in real mode; only the 80386 keeps the 7h written there.
 2:  pushf                           // kept, to leave the flags as DOS gave them
-    pushf                           // FLAGS bits 12-15 stay set on the 8086 and 80186 ...
-    popw    %ax
-    andb    $0x0f, %ah
+    movw    $0x7200, %ax
     pushw   %ax
     popf
     pushf
     popw    %ax
-    cmpb    $0xf0, %ah
-    jae     old_cpu
-    orb     $0x70, %ah              // ... and bits 12-14 stay clear on the 80286 in real mode
-    pushw   %ax
-    popf
-    pushf
-    popw    %ax
-    testb   $0x70, %ah
-    jz      old_cpu
+    andb    $0xf0, %ah
+    jz      old_cpu                 // 80286
+    js      old_cpu                 // 8086, 80186
     popf
 
     cmpw    $stack_floor, %sp       // the block is too small for our data and stack
@@ -50,11 +45,6 @@ _start:
     // bus cycle unless it is aligned to 4 (SP=FFFEh is not).
     andl    $0xfffc, %esp
     cld
-    movw    $bss_start, %di         // DOS does not clear the uninitialised data
-    movw    $bss_end, %cx
-    subw    %di, %cx
-    xorb    %al, %al
-    rep stosb
     calll   program_main            // AL = the exit status
     movb    $0x4c, %ah
     int     $0x21

@@ -104,11 +104,11 @@ StartRun start(const StartCase& c) {
     // that is below DOSBox's zero word).
     const uint32_t top = block < 0x10000 ? block : uint32_t(registers.sp & 0xFFFC);
     // Every byte the stack may take is marked, to see afterwards how deep it went.
-    const uint32_t bss_end = link_symbol(c.program, "bss_end");
-    for (uint32_t at = bss_end; at < top; ++at)
+    const uint32_t image_end = link_symbol(c.program, "image_end");
+    for (uint32_t at = image_end; at < top; ++at)
         machine.write_byte(model::linear(psp, uint16_t(at)), kUnwritten);
     s.run->result = model::execute(machine, registers);
-    uint32_t deepest = bss_end;
+    uint32_t deepest = image_end;
     while (deepest < top && machine.read_byte(model::linear(psp, uint16_t(deepest))) == kUnwritten)
         ++deepest;
     s.stack_depth = top - deepest;
