@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/arena.h"
+#include "model/contract.h"
 #include "model/environment.h"
 #include "model/hex.h"
 #include "model/layout.h"
@@ -211,6 +212,18 @@ void Machine::serve(uint8_t number, Registers& regs) {
         handler->second(regs);
         return;
     }
+    const ServiceId service{number, uint8_t(regs.ax >> 8)};
+    provide(number, regs);
+    // EXEC already leaves nothing as it was, and the ends of a program return nowhere.
+    const bool returns =
+        number != 0x20 &&
+        !(number == 0x21 && (service.function == 0x4B || service.function == 0x4C));
+    const auto& only = config_.contract_changes_only_in;
+    if (config_.contract_changes != 0 && returns && !stopped() && (!only || *only == service))
+        apply_contract_changes(config_.contract_changes, service, regs);
+}
+
+void Machine::provide(uint8_t number, Registers& regs) {
     switch (number) {
     case 0x10:
         video_service(regs);

@@ -37,6 +37,14 @@ enum class ResizeOwner {
 
 class Machine;
 
+// A service as a program calls it: its interrupt and AH on entry.
+struct ServiceId {
+    uint8_t number;
+    uint8_t function;
+
+    bool operator==(const ServiceId&) const = default;
+};
+
 // What a program handed DOS function 4Bh (load and execute).
 struct ExecRequest {
     std::string path;       // the bytes before its NUL
@@ -70,6 +78,11 @@ struct MachineConfig {
     // The child function 4Bh runs, for tests; it sees the machine and the request.
     std::function<void(Machine&, const ExecRequest&)> exec_child;
     uint64_t instruction_limit = 200'000'000;
+    // The worst DOS (model/contract.h): on return, every built-in DOS, BIOS and mouse service
+    // changes these of what the register contract lets it change besides its answers;
+    // kEveryChange for all of it. Optionally in one service only, for the tests of its call.
+    uint32_t contract_changes = 0;
+    std::optional<ServiceId> contract_changes_only_in;
 };
 
 // The program's registers as an interrupt handler sees them; carry is bit 0 of flags. A 386
@@ -231,7 +244,8 @@ public:
     std::optional<uint16_t> mouse_reset(); // button count, or nothing without a driver
 
 private:
-    bool dos_has(uint8_t function) const; // whether the configured DOS version knows it
+    void provide(uint8_t number, Registers& regs); // the built-in service `number`
+    bool dos_has(uint8_t function) const;          // whether the configured DOS version knows it
     void dos_service(Registers& regs);
     void video_service(Registers& regs);
     void mouse_service(Registers& regs);

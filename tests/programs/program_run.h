@@ -3,16 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "model/contract.h"
 #include "model/cpu.h"
 #include "model/loader.h"
 #include "model/machine.h"
 
+// The suite runs twice: on the DOS the configuration describes, and with DOS_CONTRACT=worst on
+// the worst DOS the register contract allows, whose every service changes all it may, unless the
+// test chose what its DOS changes.
+inline model::MachineConfig under_suite_contract(model::MachineConfig config) {
+    const char* contract = std::getenv("DOS_CONTRACT");
+    const bool chosen = config.contract_changes != 0 || config.contract_changes_only_in;
+    if (!chosen && contract != nullptr && std::string(contract) == "worst")
+        config.contract_changes = model::kEveryChange;
+    return config;
+}
+
 struct ProgramRun {
-    explicit ProgramRun(model::MachineConfig config) : machine(std::move(config)) {}
+    explicit ProgramRun(model::MachineConfig config)
+        : machine(under_suite_contract(std::move(config))) {}
 
     std::string out() const { return machine.output(1); }
     std::string err() const { return machine.output(2); }

@@ -136,11 +136,15 @@ TEST_P(RandomTail, EveryRunEndsCleanlyWithADocumentedStatus) {
     for (unsigned i = 0; i < runs && failures < 10; ++i) {
         const std::string tail = random_tail(random);
         TailMachine machine = program.machine(random);
+        // Every other run on the worst DOS the register contract allows.
+        const bool worst = i % 2 == 1;
+        if (worst) machine.config.contract_changes = model::kEveryChange;
         const auto run =
             machine.layout.empty()
                 ? run_program(program.file, tail, std::move(machine.config))
                 : run_in_layout(program.file, tail, std::move(machine.config), machine.layout);
-        const std::string what = std::string(program.file) + " run " + std::to_string(i);
+        const std::string what =
+            std::string(program.file) + " run " + std::to_string(i) + (worst ? " (worst DOS)" : "");
         const bool ended = run->result.ending == model::Ending::kExit;
         const bool clean = run->machine.records().stray_writes.empty();
         const bool documented = program.statuses.count(run->result.exit_status) != 0;

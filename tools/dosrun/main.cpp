@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/arena.h"
+#include "model/contract.h"
 #include "model/environment.h"
 #include "model/hex.h"
 #include "model/loader.h"
@@ -120,6 +121,8 @@ Invocation parse(int argc, char** argv) {
             config.parent_environment_bytes = uint16_t(number(value, option));
         else if (arg == "--show-env")
             invocation.show_parent_environment = true;
+        else if (arg == "--worst-dos")
+            config.contract_changes = model::kEveryChange;
         else if (arg == "--env" && i + 1 < argc) {
             if (!environment_given) config.environment.clear();
             environment_given = true;
@@ -222,7 +225,7 @@ int main(int argc, char** argv) {
         std::cerr << "dosrun: " << error.what() << "\n"
                   << "usage: dosrun [--video=CARD] [--no-mouse] [--null-mouse-vector] [--memory=KB]"
                      " [--dos=X.YY] [--cpu=8086|286|386] [--drive=LETTER] [--dir=DRIVE:PATH]..."
-                     " [--env NAME=VALUE]... [--env-size=BYTES] [--show-env]"
+                     " [--env NAME=VALUE]... [--env-size=BYTES] [--show-env] [--worst-dos]"
                      " PROGRAM [arguments...]\n";
     } catch (const std::exception& error) {
         std::cerr << "dosrun: " << error.what() << "\n";

@@ -1,0 +1,182 @@
+// Each program's calls against the register contract: for every service a program calls, and
+// every change the contract lets that service make besides its answers, the program must do
+// exactly what it does on a DOS that changes nothing.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dirmark_run.h"
+#include "model/contract.h"
+#include "tests/dirmark_cases.h"
+
+namespace {
+
+using model::ServiceId;
+
+std::string hex(uint8_t value) {
+    const char* digits = "0123456789ABCDEF";
+    return {digits[value >> 4], digits[value & 15]};
+}
+
+struct Scenario {
+    const char* name;
+    const char* file;
+    const char* tail;
+    model::MachineConfig config;
+    bool dirmark_layout;
+    std::vector<ServiceId> services;
+};
+
+model::MachineConfig with_video(model::VideoCard card) {
+    model::MachineConfig config;
+    config.video = card;
+    return config;
+}
+
+model::MachineConfig dirmark_machine() {
+    model::MachineConfig config;
+    config.directories[2] = "DOS\\UTIL";
+    return dirmark_test::dirmark_config(config);
+}
+
+model::MachineConfig failing_exec() {
+    model::MachineConfig config;
+    config.exec_error = 2;
+    return config;
+}
+
+const ServiceId kVersion{0x21, 0x30};
+const ServiceId kWrite{0x21, 0x40};
+
+std::vector<Scenario> scenarios() {
+    using model::VideoCard;
+    return {
+        {"TOPDISK",
+         "TOPDISK.COM",
+         "",
+         {},
+         false,
+         {kVersion, {0x21, 0x09}, {0x21, 0x19}, {0x21, 0x0E}}},
+        {"HWPROBE on a VGA",
+         "HWPROBE.COM",
+         " ?",
+         with_video(VideoCard::kVgaColor),
+         false,
+         {kVersion, {0x10, 0x1A}, {0x33, 0x00}, {0x12, 0x00}, kWrite}},
+        {"HWPROBE on an EGA",
+         "HWPROBE.COM",
+         " ?",
+         with_video(VideoCard::kEgaColor),
+         false,
+         {{0x10, 0x1A}, {0x10, 0x12}}},
+        {"HWPROBE on a CGA",
+         "HWPROBE.COM",
+         " ?",
+         with_video(VideoCard::kCga),
+         false,
+         {{0x10, 0x12}, {0x11, 0x00}}},
+        {"DIRMARK",
+         "DIRMARK.COM",
+         "",
+         dirmark_machine(),
+         true,
+         {kVersion, {0x21, 0x19}, {0x21, 0x47}, {0x21, 0x4A}, kWrite}},
+        {"BATRUN usage", "BATRUN.EXE", " one", {}, false, {kVersion, kWrite}},
+        {"BATRUN child", "BATRUN.EXE", " c:\\command.com x.bat", {}, false, {{0x21, 0x29}}},
+        {"BATRUN failed load",
+         "BATRUN.EXE",
+         " c:\\command.com x.bat",
+         failing_exec(),
+         false,
+         {{0x21, 0x29}, kWrite}},
+    };
+}
+
+struct Change {
+    const char* name;
+    uint32_t bit;
+    bool video_only;
+};
+
+constexpr Change kChanges[] = {
+    {"upper EAX", model::kUpperEax, false},
+    {"upper EBX", model::kUpperEbx, false},
+    {"upper ECX", model::kUpperEcx, false},
+    {"upper EDX", model::kUpperEdx, false},
+    {"upper ESI", model::kUpperEsi, false},
+    {"upper EDI", model::kUpperEdi, false},
+    {"upper EBP", model::kUpperEbp, false},
+    {"upper ESP", model::kUpperEsp, false},
+    {"DF", model::kDirection, false},
+    {"status flags", model::kStatusFlags, false},
+    {"FS", model::kFs, false},
+    {"GS", model::kGs, false},
+    {"AH of an AL answer", model::kHighOfAnswer, false},
+    {"BP", model::kVideoBp, true},
+    {"SI", model::kVideoSi, true},
+    {"DI", model::kVideoDi, true},
+};
+
+std::unique_ptr<ProgramRun> run(const Scenario& s, model::MachineConfig config) {
+    if (s.dirmark_layout)
+        return run_in_layout(s.file, s.tail, std::move(config), dirmark_test::plain_layout());
+    return run_program(s.file, s.tail, std::move(config));
+}
+
+// What a batch file or the user could see of a run.
+std::string observed(const ProgramRun& r) {
+    const model::Machine& m = r.machine;
+    const model::Records& records = m.records();
+    std::string seen = std::to_string(int(r.result.ending)) + " " +
+                       std::to_string(r.result.exit_status) + " " + r.result.message + "|" +
+                       m.output(1) + "|" + m.output(2) + "|drive " +
+                       std::to_string(m.current_drive()) + "|selects";
+    for (uint8_t drive : records.selected_disks)
+        seen += " " + std::to_string(drive);
+    for (const model::ResizeRequest& resize : records.resize_requests)
+        seen +=
+            "|resize " + std::to_string(resize.segment) + " " + std::to_string(resize.paragraphs);
+    for (const model::ExecRequest& exec : records.exec_requests)
+        seen += "|exec " + exec.path + " " + exec.tail + " " + exec.fcb1 + " " + exec.fcb2;
+    if (!records.stray_writes.empty()) seen += "|stray writes";
+    return seen;
+}
+
+// The first address outside the program's own block where the two runs left memory differently
+// (the parent's environment, DOS's arena, ...), or "none".
+std::string first_difference_outside(ProgramRun& a, ProgramRun& b) {
+    const uint32_t block = model::linear(a.machine.program_psp(), 0);
+    const uint32_t block_end = block + uint32_t(a.machine.program_paragraphs()) * 16;
+    const uint8_t* const x = a.machine.memory();
+    const uint8_t* const y = b.machine.memory();
+    for (const auto [begin, end] :
+         {std::pair{0u, block}, std::pair{block_end, model::kMemorySize}}) {
+        const auto differs = std::mismatch(x + begin, x + end, y + begin);
+        if (differs.first != x + end) return std::to_string(differs.first - x);
+    }
+    return "none";
+}
+
+TEST(RegisterContract, EveryCallSurvivesEachChangeItsServiceMayMake) {
+    for (const Scenario& s : scenarios()) {
+        model::MachineConfig plain = s.config;
+        plain.contract_changes = 0;
+        const auto reference = run(s, plain);
+        const std::string expected = observed(*reference);
+        for (const ServiceId service : s.services) {
+            for (const Change& change : kChanges) {
+                if (change.video_only && service.number != 0x10) continue;
+                model::MachineConfig config = s.config;
+                config.contract_changes = change.bit;
+                config.contract_changes_only_in = service;
+                const auto changed = run(s, config);
+                SCOPED_TRACE(std::string(s.name) + ", INT " + hex(service.number) + "h AH " +
+                             hex(service.function) + "h changes " + change.name);
+                EXPECT_EQ(observed(*changed), expected);
+                EXPECT_EQ(first_difference_outside(*changed, *reference), "none");
+            }
+        }
+    }
+}
+
+} // namespace
