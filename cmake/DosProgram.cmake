@@ -1,9 +1,10 @@
 # Builds real-mode DOS programs with the machine's own g++ in 16-bit mode. The link is a
 # link-time optimisation over the whole program, which takes a sixth off the code.
 #
-#   add_dos_program(NAME COM|EXE LIMIT bytes [STACK bytes] SOURCES ...)
+#   add_dos_program(NAME COM|EXE LIMIT bytes [STACK bytes] [FLAGS flag...] SOURCES ...)
 #
-# compiles SOURCES together with the real-mode platform, links them with our linker script for
+# compiles SOURCES together with the real-mode platform (FLAGS added to the compiler's, for what
+# measurably makes that one program smaller), links them with our linker script for
 # the format, and writes dos/NAME.COM or dos/NAME.EXE. The link fails when the file would be
 # larger than LIMIT bytes; every link reports the program's sizes (tools/size-report).
 
@@ -26,7 +27,7 @@ set(DOS_OUTPUT_DIR ${CMAKE_BINARY_DIR}/dos)
 file(MAKE_DIRECTORY ${DOS_OUTPUT_DIR})
 
 function(add_dos_program name format)
-    cmake_parse_arguments(PARSE_ARGV 2 ARG "" "LIMIT;STACK" "SOURCES")
+    cmake_parse_arguments(PARSE_ARGV 2 ARG "" "LIMIT;STACK" "SOURCES;FLAGS")
     if(NOT ARG_STACK)
         set(ARG_STACK 1024)
     endif()
@@ -34,15 +35,16 @@ function(add_dos_program name format)
     set(objects dos_${name}_objects)
     add_library(${objects} OBJECT ${ARG_SOURCES} ${DOS_PLATFORM_SOURCES})
     target_include_directories(${objects} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform/dos)
+    set(flags ${DOS_CXX_FLAGS} ${ARG_FLAGS})
     target_compile_options(${objects} PRIVATE
-        $<$<COMPILE_LANGUAGE:CXX>:${DOS_CXX_FLAGS}> $<$<COMPILE_LANGUAGE:ASM>:-m16>)
+        $<$<COMPILE_LANGUAGE:CXX>:${flags}> $<$<COMPILE_LANGUAGE:ASM>:-m16>)
     set_target_properties(${objects} PROPERTIES CXX_STANDARD 20)
 
     set(elf ${DOS_OUTPUT_DIR}/${name}.elf)
     set(program ${DOS_OUTPUT_DIR}/${name}.${format})
     add_custom_command(
         OUTPUT ${program}
-        COMMAND ${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS} -nostdlib -static
+        COMMAND ${CMAKE_CXX_COMPILER} ${flags} -nostdlib -static
                 -Wl,-m,elf_i386,--build-id=none,--gc-sections,--no-warn-rwx-segments,-T,${PROJECT_SOURCE_DIR}/cmake/${script}.ld
                 -Wl,--defsym=size_limit=${ARG_LIMIT},--defsym=stack_bytes=${ARG_STACK}
                 -Wl,-Map=${DOS_OUTPUT_DIR}/${name}.map -o ${elf} $<TARGET_OBJECTS:${objects}>

@@ -60,19 +60,6 @@ int16_t index_of_char(const char* text, char c) {
     return -1;
 }
 
-uint16_t far_string_length(FarAddress s) {
-    uint16_t length = 0;
-    while (read_byte(s.advanced(length)) != 0)
-        ++length;
-    return length;
-}
-
-bool name_matches(const char* name, FarAddress s) {
-    for (; *name != '\0'; ++name, s = s.advanced(1))
-        if (uint8_t(*name) != read_byte(s)) return false;
-    return true;
-}
-
 FarAddress find_variable(const char* name) {
     // Only a block whose list ends within its capacity is read: then every string below ends
     // before that end.

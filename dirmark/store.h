@@ -1,7 +1,7 @@
 // Looks up, sets, replaces and deletes variables in the parent's environment block, in place.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/services.h"
 
 namespace dirmark {
 
@@ -15,10 +15,23 @@ platform::FarAddress find_variable(const char* name);
 // or has no room; then the block is unchanged.
 int16_t put_variable(char* text);
 
-// The small routines the two are made of.
+// The small routines the two are made of. The two far ones are inlined wherever they are used:
+// passed whole, a far address costs more code than their loops.
 uint16_t string_length(const char* text);
-bool name_matches(const char* name, platform::FarAddress s);
-uint16_t far_string_length(platform::FarAddress s);
+
+[[gnu::always_inline]] inline bool name_matches(const char* name, platform::FarAddress s) {
+    for (; *name != '\0'; ++name, s = s.advanced(1))
+        if (uint8_t(*name) != platform::read_byte(s)) return false;
+    return true;
+}
+
+[[gnu::always_inline]] inline uint16_t far_string_length(platform::FarAddress s) {
+    uint16_t length = 0;
+    while (platform::read_byte(s.advanced(length)) != 0)
+        ++length;
+    return length;
+}
+
 int16_t index_of_char(const char* text, char c);
 char upcase_letter(char c);
 bool is_lower_letter(char c);

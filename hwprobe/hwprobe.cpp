@@ -18,8 +18,10 @@ char selector_of(platform::CommandLine& command_line) {
 }
 
 int16_t run(platform::CommandLine& command_line) {
-    const platform::VideoConfig video = platform::query_video_config();
+    // The selector first: the tail is read in place, and shares its bytes with the disk transfer
+    // area, which an interrupt handler may write. It changes nothing else of the run.
     const char selector = selector_of(command_line);
+    const platform::VideoConfig video = platform::query_video_config();
 
     ProbeCodes codes;
     codes.adapter_code = adapter_code_for(video.adapter_flags);

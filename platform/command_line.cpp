@@ -1,8 +1,6 @@
 // The words of a program's command tail, read one at a time.
 #include "platform/command_line.h"
 
-#include "platform/services.h"
-
 namespace platform {
 
 namespace {
@@ -11,24 +9,21 @@ bool is_blank(char c) {
 }
 } // namespace
 
-CommandLine::CommandLine(ProgramSegmentPrefix psp) {
+CommandLine::CommandLine(ProgramSegmentPrefix psp) : psp_(psp) {
     uint16_t length = read_byte(psp.at(ProgramSegmentPrefix::kTailLength));
     if (length > ProgramSegmentPrefix::kTailCapacity) length = ProgramSegmentPrefix::kTailCapacity;
-    for (FarAddress at = psp.at(ProgramSegmentPrefix::kTailText); end_ < length; ++end_) {
-        const char c = char(read_byte(at.advanced(end_)));
-        if (c == '\r') break;
-        text_[end_] = c;
-    }
+    while (end_ < length && at(end_) != '\r')
+        ++end_;
 }
 
 bool CommandLine::next_word(char (&word)[kWordCapacity]) {
-    while (next_ < end_ && is_blank(text_[next_]))
+    while (next_ < end_ && is_blank(at(next_)))
         ++next_;
     if (next_ == end_) return false;
     uint16_t used = 0;
     bool quoted = false;
     for (; next_ < end_; ++next_) {
-        const char c = text_[next_];
+        const char c = at(next_);
         if (!quoted && is_blank(c)) break;
         if (c == '"') {
             quoted = !quoted;

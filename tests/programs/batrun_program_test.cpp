@@ -164,9 +164,11 @@ TEST(BatrunProgram, StartUp_RefusalsRunNothing) {
     }
 }
 
-// Every byte of the stack that batrun's deepest call left untouched, on both of its paths: what
-// it leaves to interrupt handlers and resident programs that run on its stack inside DOS.
-TEST(BatrunProgram, Stack_AtLeast512BytesFreeBelowTheDeepestUse) {
+// batrun holds its stack while the child runs, so the link gives it only what its deepest use
+// needs and 512 bytes more, for interrupt handlers and resident programs that run on its stack
+// inside DOS. The deepest use is measured here, the CPU's frame of each INT into DOS included,
+// on each of its paths; the reserve must cover it with the margin.
+TEST(BatrunProgram, Stack_ReserveIsTheDeepestUseAnd512Bytes) {
     constexpr uint8_t kPattern = 0xA5;
     struct Case {
         const char* name;
@@ -191,11 +193,10 @@ TEST(BatrunProgram, Stack_AtLeast512BytesFreeBelowTheDeepestUse) {
         uint32_t deepest = floor;
         while (deepest < top && run->machine.read_byte(deepest) == kPattern)
             ++deepest;
-        const uint32_t free_bytes = deepest - floor;
-        std::cout << c.name << ": " << top - deepest << " bytes of stack used, " << free_bytes
-                  << " free\n";
-        // The CPU's frame for each INT into DOS is on this stack too, counted in what it used.
-        EXPECT_GE(free_bytes, 512u) << c.name;
+        const uint32_t used = top - deepest;
+        const uint32_t reserve = link_symbol("BATRUN.EXE", "stack_bytes");
+        std::cout << c.name << ": " << used << " bytes of stack used of " << reserve << "\n";
+        EXPECT_LE(used + 512, reserve) << c.name;
     }
 }
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "model/contract.h"
@@ -52,4 +54,17 @@ run_program(const std::string& file, std::string_view tail, model::MachineConfig
 inline void expect_clean(const ProgramRun& run, const std::string& what) {
     EXPECT_TRUE(run.result.message.empty()) << what << ": " << run.result.message;
     EXPECT_TRUE(run.machine.records().stray_writes.empty()) << what << ": stray writes";
+}
+
+// A symbol of the program's link, from the map file the link wrote.
+inline uint32_t link_symbol(const std::string& program, const std::string& symbol) {
+    std::ifstream map(std::string(DOS_PROGRAM_DIR) + "/" + program.substr(0, program.find('.')) +
+                      ".map");
+    const std::regex line("^\\s+0x([0-9a-f]+)\\s+" + symbol + " = ");
+    std::smatch match;
+    for (std::string text; std::getline(map, text);)
+        if (std::regex_search(text, match, line))
+            return uint32_t(std::stoul(match[1], nullptr, 16));
+    ADD_FAILURE() << "no " << symbol << " in the map of " << program;
+    return 0;
 }

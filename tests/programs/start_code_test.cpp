@@ -16,19 +16,6 @@ using model::Cpu;
 constexpr uint16_t kPspBlockEnd = 0x02;
 constexpr uint8_t kUnwritten = 0xA5;
 
-// A symbol of the program's link, from the map file the link wrote.
-uint32_t link_symbol(const std::string& program, const std::string& symbol) {
-    std::ifstream map(std::string(DOS_PROGRAM_DIR) + "/" + program.substr(0, program.find('.')) +
-                      ".map");
-    const std::regex line("^\\s+0x([0-9a-f]+)\\s+" + symbol + " = ");
-    std::smatch match;
-    for (std::string text; std::getline(map, text);)
-        if (std::regex_search(text, match, line))
-            return uint32_t(std::stoul(match[1], nullptr, 16));
-    ADD_FAILURE() << "no " << symbol << " in the map of " << program;
-    return 0;
-}
-
 // The paragraphs a program needs from its process header to the end of its stack.
 uint16_t paragraphs_needed(const std::string& program) {
     return uint16_t((link_symbol(program, "stack_floor") + 15) / 16);

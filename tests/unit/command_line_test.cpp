@@ -62,18 +62,4 @@ TEST(CommandLine, NextWord_StopsAtLengthOrCarriageReturn) {
     EXPECT_EQ(words_of(host), (std::vector<std::string>{std::string(126, 'w')}));
 }
 
-// PSP:80h is also the default disk transfer area: what a find-first leaves there later must
-// not change the words.
-TEST(CommandLine, NextWord_KeepsTheTailItWasMadeWith) {
-    HostMachine host{{}, " one two"};
-    platform::CommandLine command_line{platform::own_process_header()};
-    host.machine.write_bytes(model::linear(host.machine.program_psp(), 0x80),
-                             std::string("\x05\x3f\x3f \"\"\r", 7));
-    std::vector<std::string> words;
-    char word[platform::CommandLine::kWordCapacity];
-    while (command_line.next_word(word))
-        words.push_back(word);
-    EXPECT_EQ(words, (std::vector<std::string>{"one", "two"}));
-}
-
 } // namespace
