@@ -4,8 +4,10 @@
 #include "dirmark/locator.h"
 #include "dirmark/store.h"
 #include "platform/authorship.h"
+#include "platform/help.h"
 #include "platform/services.h"
 #include "platform/text_stream.h"
+#include "platform/version.h"
 
 namespace dirmark {
 
@@ -21,6 +23,11 @@ constexpr uint16_t kTextCapacity = 5 + kPathLimit;
 // DOS function 47h writes the path into our process header's command tail area, which is ours
 // and which nothing reads: the one buffer that both the real and the modelled DOS can fill.
 constexpr uint16_t kPathBuffer = platform::ProgramSegmentPrefix::kTailLength;
+
+constexpr char kHelp[] =
+    "DIRMARK " BATTOOLS_VERSION " sets DRV and CWD in the environment of its command interpreter.\n"
+    "Usage: DIRMARK\n"
+    "Exit status: 0 set, 1 no room, 2 no environment, 3 no directory\n";
 
 char* copy_text(char* destination, const char* text) {
     while ((*destination = *text++) != '\0')
@@ -40,7 +47,13 @@ bool store(char* text) {
 } // namespace
 
 int16_t run() {
-    // The banner: the notice the other tools show, then what this one does.
+    // Help goes where the user reads it, standard output, and nothing else happens.
+    if (platform::asks_for_help()) {
+        platform::write_text(platform::kStandardOutput, kHelp);
+        return kStored;
+    }
+    // The banner: the program and its version, the notice the other tools show, what it does.
+    platform::write_text(kStandardError, "DIRMARK " BATTOOLS_VERSION " ");
     platform::write_text(kStandardError, platform::kAuthorshipNotice);
     platform::write_text(kStandardError, " Set DRV and CWD.\n");
     if (find_parent_environment() == 0) {

@@ -23,6 +23,13 @@ uint16_t parent_segment() {
         platform::own_process_header().at(platform::ProgramSegmentPrefix::kParentSegment));
 }
 
+// A block's size in bytes, as far as 16 bits hold whole paragraphs.
+uint16_t bytes_of(uint16_t paragraphs) {
+    return paragraphs >= kLargestCapacity / platform::kParagraphBytes
+               ? kLargestCapacity
+               : uint16_t(paragraphs * platform::kParagraphBytes);
+}
+
 MemoryControlBlock header_of(uint16_t block_segment) {
     return {uint16_t(block_segment - 1)};
 }
@@ -63,6 +70,8 @@ uint16_t find_parent_environment() {
         if (!signature_is_middle()) return 0;
         if (owned_by_parent()) {
             parent_environment.environment_segment = header.block_segment();
+            parent_environment.found_bytes =
+                bytes_of(platform::read_word(header.at(MemoryControlBlock::kSizeParagraphs)));
             return parent_environment.environment_segment;
         }
     }
@@ -86,24 +95,25 @@ uint16_t environment_capacity() {
     }
     // Any other refusal means DOS found no block or a broken arena, and BX tells no size.
     if (error != 0 && error != kErrorNoMemory) return 0;
-    return paragraphs >= kLargestCapacity / platform::kParagraphBytes
-               ? kLargestCapacity
-               : uint16_t(paragraphs * platform::kParagraphBytes);
+    return bytes_of(paragraphs);
 }
 
 namespace {
 
 // Asks DOS for the block's capacity, once, since each time is a resize request, and gives the
-// bytes in use within it: string by string to the empty one that closes the list, 0 when the
-// list has no end within the capacity. A block whose first byte is NUL is an empty list, as DOS
-// and the interpreter read it.
+// bytes in use: string by string to the empty one that closes the list, 0 when the list has no
+// end within the block as the walk found it (a refused resize may have joined free memory to
+// it, whose bytes are not strings of the list). A block whose first byte is NUL is an empty list,
+// as DOS and the interpreter read it.
 uint16_t measure(uint16_t& capacity) {
     capacity = environment_capacity();
     const uint16_t segment = parent_environment.environment_segment;
+    const uint16_t limit =
+        capacity < parent_environment.found_bytes ? capacity : parent_environment.found_bytes;
     uint16_t offset = 0;
-    while (offset < capacity) {
+    while (offset < limit) {
         if (platform::read_byte({segment, offset}) == 0) return uint16_t(offset + 1);
-        while (++offset < capacity && platform::read_byte({segment, offset}) != 0) {
+        while (++offset < limit && platform::read_byte({segment, offset}) != 0) {
         }
         ++offset;
     }

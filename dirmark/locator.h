@@ -5,10 +5,12 @@
 
 namespace dirmark {
 
-// The locator's one piece of state: the segment of the parent's environment block once a walk has
-// found it, 0 before. The tool starts with it 0; tests reset it between machines.
+// The locator's state: the segment of the parent's environment block once a walk has found it, 0
+// before, and the bytes its header gave it then, before any resize request. The tool starts with
+// both 0; tests reset them between machines.
 struct ParentEnvironment {
     uint16_t environment_segment;
+    uint16_t found_bytes;
 };
 extern ParentEnvironment parent_environment;
 
@@ -21,8 +23,8 @@ platform::FarAddress environment_pointer();
 // The bytes the block can hold, after asking DOS to enlarge it; 0 when the block is not found.
 uint16_t environment_capacity();
 
-// The bytes in use up to and including the closing NUL; 0 when the block is not found or holds no
-// end of its list within its capacity.
+// The bytes in use up to and including the closing NUL; 0 when the block is not found or its list
+// has no end within the block as it was found: memory a resize joined to it is not the list's.
 uint16_t environment_used();
 
 // Capacity minus used; 0 when used is 0.

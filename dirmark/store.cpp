@@ -83,11 +83,13 @@ int16_t put_variable(char* text) {
         const FarAddress old = find_variable(text);
         text[equals] = '=';
         if (!old.is_null()) {
-            const uint16_t value_length = string_length(text + equals + 1);
+            const char* const value = text + equals + 1;
+            const uint16_t value_length = string_length(value);
+            const uint16_t old_length = far_string_length(old);
             // One byte more than the append needs after the removal: a replacement never leaves
-            // the block exactly full.
-            if (uint16_t(far_string_length(old) + environment_free()) < uint16_t(value_length + 1))
-                return -1;
+            // the block exactly full. A full block that already holds the value needs nothing.
+            if (uint16_t(old_length + environment_free()) < uint16_t(value_length + 1))
+                return old_length == value_length && name_matches(value, old) ? 0 : -1;
             remove_entry({old.segment, uint16_t(old.offset - equals - 1)});
             if (value_length == 0) return 0;
         }

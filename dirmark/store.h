@@ -11,8 +11,9 @@ platform::FarAddress find_variable(const char* name);
 
 // Stores `text` (normally NAME=value, NAME upper-cased in place from a to z): an entry of that
 // name is removed, and the text is appended unless its value is empty. A text without '=' is
-// appended as it is. 0 when the block now holds what was asked, -1 when the block is not found
-// or has no room; then the block is unchanged.
+// appended as it is. 0 when the block now holds what was asked (also when a replacement finds no
+// room but the stored value is already the new one: then nothing is written), -1 when the block
+// is not found or has no room; then the block is unchanged.
 int16_t put_variable(char* text);
 
 // The small routines the two are made of. The two far ones are inlined wherever they are used:

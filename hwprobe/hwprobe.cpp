@@ -5,12 +5,15 @@
 #include "hwprobe/probes.h"
 #include "hwprobe/report.h"
 #include "platform/environment.h"
+#include "platform/help.h"
 #include "platform/services.h"
 #include "platform/video.h"
 
 namespace hwprobe {
 
 char selector_of(platform::CommandLine& command_line) {
+    // DOS's way of asking for help works as the help selector does.
+    if (platform::asks_for_help()) return '?';
     char word[platform::CommandLine::kWordCapacity];
     if (!command_line.next_word(word)) return '?';
     const char c = word[0];

@@ -5,8 +5,9 @@
 
 namespace hwprobe {
 
-// The selector of a command line: '?' without arguments, else the first character of the first
-// argument with a-z upper-cased; the rest of the line is not read.
+// The selector of a command line: '?' without arguments or for a tail that asks for help with
+// "/?", else the first character of the first argument with a-z upper-cased; the rest of the line
+// is not read.
 char selector_of(platform::CommandLine& command_line);
 
 // Probes the machine and returns the code the selector asks for.

@@ -8,6 +8,7 @@
 
 #include "model/layout.h"
 #include "model/parent_layout.h"
+#include "platform/authorship.h"
 
 namespace dirmark_test {
 
@@ -21,7 +22,8 @@ constexpr uint16_t kInterpreter = 0xA0;
 constexpr uint16_t kEnvironment = 4;    // 64 bytes
 constexpr uint16_t kMemoryTop = 0xA000; // 640 KB
 
-const std::string kBanner = "(C) 2026 Batch Tools Team Set DRV and CWD.\r\n";
+const std::string kBanner = std::string("DIRMARK ") + BATTOOLS_VERSION + " " +
+                            platform::kAuthorshipNotice + " Set DRV and CWD.\r\n";
 const std::string kNotFound = "Sorry can't find Parent environment.\r\n";
 
 inline std::string no_room(const std::string& text) {

@@ -2,7 +2,9 @@
 #include "topdisk/topdisk.h"
 
 #include "platform/authorship.h"
+#include "platform/help.h"
 #include "platform/services.h"
+#include "platform/version.h"
 
 namespace topdisk {
 
@@ -40,6 +42,11 @@ constexpr bool dollar_only_at_end() {
 }
 static_assert(dollar_only_at_end(), "function 09h would end the banner early");
 
+// What TOPDISK /? shows instead of doing its work; written the same way as the banner.
+constexpr char kHelp[] = "TOPDISK " BATTOOLS_VERSION " makes the last valid drive current.\r\n"
+                         "Usage: TOPDISK\r\n"
+                         "Exit status: 0\r\n$";
+
 } // namespace
 
 uint8_t drive_count() {
@@ -52,6 +59,10 @@ void select_each_drive(uint8_t count) {
 }
 
 int16_t run() {
+    if (platform::asks_for_help()) {
+        print_string(kHelp);
+        return 0;
+    }
     print_string(kBanner.bytes);
     select_each_drive(drive_count());
     return 0;

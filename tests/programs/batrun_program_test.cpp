@@ -43,7 +43,7 @@ std::string dos_tail(const std::string& text) {
 }
 
 TEST(BatrunProgram, Exec_PathAndTailFromTheTwoWords) {
-    const std::string long_program = std::string(70, 'p');
+    const std::string longest_program = std::string(63, 'p');
     const std::string long_batch = std::string(123, 'b');
     struct Case {
         const char* name;
@@ -60,7 +60,8 @@ TEST(BatrunProgram, Exec_PathAndTailFromTheTwoWords) {
         {"two quotation marks", " c:\\command.com \"\"", "c:\\command.com", "/c \"\""},
         {"case and bytes above 127", " C:\\Dos\\Cmd\xe9.Com Ba\x81t.BaT", "C:\\Dos\\Cmd\xe9.Com",
          "/c Ba\x81t.BaT"},
-        {"a first word of 70", " " + long_program + " x", long_program.substr(0, 63), "/c x"},
+        {"a first word of 63, the longest path DOS takes", " " + longest_program + " x",
+         longest_program, "/c x"},
         {"a tail of 126", " a " + long_batch, "a", "/c " + long_batch},
     };
     for (const Case& c : cases) {
@@ -135,14 +136,20 @@ TEST(BatrunProgram, Exec_FailedLoadNamesThePathAndEndsWithTheError) {
     };
     const Case cases[] = {
         {"child ran", 0, ""},
-        {"file not found", 2, "y:command.com: cannot run\r\n"},
-        {"not enough memory", 8, "y:command.com: cannot run\r\n"},
+        {"file not found", 2, "y:command.com: cannot run (file not found)\r\n"},
+        {"path not found", 3, "y:command.com: cannot run (path not found)\r\n"},
+        {"access denied", 5, "y:command.com: cannot run (access denied)\r\n"},
+        {"not enough memory", 8, "y:command.com: cannot run (not enough memory)\r\n"},
+        {"bad environment", 10, "y:command.com: cannot run (bad environment)\r\n"},
+        {"bad format", 11, "y:command.com: cannot run (bad format)\r\n"},
+        {"another code", 4, "y:command.com: cannot run (error 4)\r\n"},
+        {"the largest code", 0xffff, "y:command.com: cannot run (error 65535)\r\n"},
     };
     for (const Case& c : cases) {
         model::MachineConfig config;
         config.exec_error = c.error;
         const auto run = batrun(" y:command.com batchfile.name", config);
-        EXPECT_EQ(run->result.exit_status, c.error) << c.name;
+        EXPECT_EQ(run->result.exit_status, uint8_t(c.error)) << c.name;
         EXPECT_EQ(run->err(), c.err) << c.name;
         EXPECT_TRUE(run->out().empty()) << c.name;
         const model::Registers& at_exit = run->machine.records().exit_registers;
@@ -154,6 +161,34 @@ TEST(BatrunProgram, Exec_FailedLoadNamesThePathAndEndsWithTheError) {
         EXPECT_LE(at_exit.sp, block_bytes) << c.name;
         EXPECT_EQ(at_exit.upper[7], 0) << c.name << ": upper half of ESP";
         EXPECT_EQ(at_exit.flags & kDirectionFlag, 0) << c.name;
+    }
+}
+
+// A path DOS cannot take is refused whole: cut to 63 characters it could name another program.
+TEST(BatrunProgram, Exec_PathTooLongIsRefused) {
+    for (const size_t length : {64u, 70u, 100u}) {
+        const std::string program = "c:\\" + std::string(length - 3, 'p');
+        const auto run = batrun(" " + program + " x.bat");
+        const std::string what = std::to_string(length) + " characters";
+        EXPECT_TRUE(run->machine.records().exec_requests.empty()) << what;
+        EXPECT_EQ(run->err(), program + ": cannot run (path too long)\r\n") << what;
+        EXPECT_EQ(run->result.exit_status, 3) << what;
+        EXPECT_TRUE(run->out().empty()) << what;
+    }
+}
+
+// A length byte above 127 reads as 127, the most the tail holds, as the other tools read it.
+TEST(BatrunProgram, Exec_LengthByteAbove127ReadsAs127) {
+    const std::string text = " c:\\command.com " + std::string(127 - 16, 'b');
+    for (const uint8_t length : {uint8_t(0x80), uint8_t(0xff)}) {
+        const auto run = batrun("", {}, [&](model::Machine& machine, model::Registers& start) {
+            machine.write_byte(model::linear(start.ds, 0x80), length);
+            machine.write_bytes(model::linear(start.ds, 0x81), text);
+        });
+        const auto& requests = run->machine.records().exec_requests;
+        ASSERT_EQ(requests.size(), 1u) << "length byte " << int(length);
+        EXPECT_EQ(requests[0].path, "c:\\command.com");
+        EXPECT_EQ(requests[0].tail, dos_tail("/c " + std::string(127 - 16, 'b')));
     }
 }
 

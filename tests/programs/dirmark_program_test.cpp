@@ -110,6 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
                              1,
                              kBanner + no_room("DRV=C:") + no_room("CWD=\\DOS"),
                              {"P=0123456789012345678901234"}},
+                    // A full block that already holds both: nothing to write, nothing refused.
+                    PathCase{"FullBlockAlreadyMarked",
+                             {"P=012345678901", "DRV=C:", "CWD=\\DOS"},
+                             2,
+                             2,
+                             "DOS",
+                             "",
+                             0,
+                             kBanner,
+                             {"P=012345678901", "DRV=C:", "CWD=\\DOS"}},
                     PathCase{"DirectoryUnreadable", kComspec, 4, 1, "", "", 3, kBanner, kComspec}),
     [](const testing::TestParamInfo<PathCase>& info) { return info.param.name; });
 

@@ -15,7 +15,8 @@
 namespace {
 
 // The store's steps over a byte string as long as the capacity, with the mends: a list ends
-// within the capacity or the block is full, and a first NUL byte is an empty list.
+// within the capacity or the block is full, a first NUL byte is an empty list, and a
+// replacement without room that would store the value already there succeeds untouched.
 class Reference {
 public:
     explicit Reference(std::string block) : b_(std::move(block)) {}
@@ -31,7 +32,8 @@ public:
             const std::string value = text.substr(equals + 1);
             const long old = find(name);
             if (old >= 0) {
-                if (length(size_t(old)) + free() < value.size() + 1) return -1;
+                if (length(size_t(old)) + free() < value.size() + 1)
+                    return b_.compare(size_t(old), length(size_t(old)), value) == 0 ? 0 : -1;
                 remove(size_t(old) - name.size() - 1);
                 if (value.empty()) return 0;
             }

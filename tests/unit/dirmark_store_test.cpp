@@ -22,6 +22,7 @@ struct PutCase {
     int16_t result;
     std::string after; // the block's first bytes afterwards
     std::string text_after;
+    bool free_after = false; // a free block follows, which a refused resize joins to it
 };
 
 void PrintTo(const PutCase& c, std::ostream* os) {
@@ -34,10 +35,20 @@ TEST_P(DirmarkPut, PutVariable_EditsTheBlockInPlace) {
     const PutCase& test = GetParam();
     model::MachineConfig config;
     config.environment = {};
-    DirmarkMachine host(dirmark_test::plain_layout(test.paragraphs), config);
+    using model::Role;
+    const std::vector<model::LaidBlock> joined = {{Role::kFree, dirmark_test::kProgramSpace},
+                                                  {Role::kInterpreter, dirmark_test::kInterpreter},
+                                                  {Role::kEnvironment, test.paragraphs},
+                                                  {Role::kFree, 4},
+                                                  {Role::kOther, 0x10, model::kLastBlock}};
+    DirmarkMachine host(test.free_after ? joined : dirmark_test::plain_layout(test.paragraphs),
+                        config);
     std::string block = test.block;
     block.resize(test.paragraphs * 16u, 'X');
     host.set_block(block);
+    // The block and what follows it: a refusal leaves both as they were.
+    const uint32_t watched = uint32_t(block.size()) + 80;
+    const std::string before = host.block(watched);
     std::string text = test.text;
 
     EXPECT_EQ(dirmark::put_variable(text.data()), test.result);
@@ -45,7 +56,7 @@ TEST_P(DirmarkPut, PutVariable_EditsTheBlockInPlace) {
     EXPECT_EQ(host.block(uint32_t(test.after.size())), test.after);
     EXPECT_EQ(text, test.text_after);
     if (test.result != 0) {
-        EXPECT_EQ(host.block(uint32_t(block.size())), block) << "unchanged when refused";
+        EXPECT_EQ(host.block(watched), before) << "unchanged when refused";
     }
     EXPECT_TRUE(host.machine.records().stray_writes.empty());
 }
@@ -76,13 +87,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "A=12345678"},
         PutCase{"AppendOneByteTooMany", "B=2\0\0"s, 1, "A=123456789", -1, "B=2\0\0"s,
                 "A=123456789"},
-        PutCase{"DeleteInFullBlockRefused", "B=222222222\0A=\0\0"s, 1, "A=", -1,
+        // With no room to replace, a value already stored is left as it is, and that is success.
+        PutCase{"DeleteInFullBlockAlreadyEmpty", "B=222222222\0A=\0\0"s, 1, "A=", 0,
                 "B=222222222\0A=\0\0"s, "A="},
+        PutCase{"FullBlockValueAlreadyStored", "B=22222222\0A=1\0\0"s, 1, "A=1", 0,
+                "B=22222222\0A=1\0\0"s, "A=1"},
+        PutCase{"FullBlockOtherValueRefused", "B=22222222\0A=1\0\0"s, 1, "A=2", -1,
+                "B=22222222\0A=1\0\0"s, "A=2"},
+        PutCase{"FullBlockLongerValueRefused", "B=22222222\0A=1\0\0"s, 1, "A=11", -1,
+                "B=22222222\0A=1\0\0"s, "A=11"},
         // An empty list: its first byte is NUL, whatever follows.
         PutCase{"EmptyListAppendAtStart", "\0junk\0\0"s, 2, "A=1", 0, "A=1\0\0"s, "A=1"},
         PutCase{"EmptyListFindsNothing", "\0A=1\0\0"s, 2, "A=2", 0, "A=2\0\0"s, "A=2"},
         PutCase{"RemoveOnlyString", "A=1\0\0"s, 2, "A=", 0, "\0=1\0\0"s, "A="},
-        PutCase{"NoListEndWithinCapacity", "", 4, "A=1", -1, "XXXX", "A=1"}),
+        PutCase{"NoListEndWithinCapacity", "", 4, "A=1", -1, "XXXX", "A=1"},
+        // A refused resize joins the free block after it; its header's owner word of 0 must not
+        // be taken for the end of the list.
+        PutCase{"NoListEndBeforeJoinedFreeBlock", "", 2, "A=1", -1, "XXXX", "A=1", true}),
     [](const testing::TestParamInfo<PutCase>& info) { return info.param.name; });
 
 TEST(DirmarkStore, NotFound_NothingChangedNotEvenTheText) {
