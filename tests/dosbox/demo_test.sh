@@ -64,4 +64,4 @@ if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript" \
     echo "${4:+the logs are kept in $work}" >&2
     exit 1
 fi
-echo "DEMO.BAT showed every tool's result from the folder, the floppy, a second shell and on the screen, and paused only on the screen without NOPAUSE"
+echo "DEMO.BAT showed every tool's result (folder, floppy, second shell, screen), pausing only without NOPAUSE"
