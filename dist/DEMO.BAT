@@ -1,13 +1,16 @@
 @ECHO OFF
 REM DEMO.BAT - the four BATTOOLS at work, one step after the other.
-REM   DEMO        shows every step on the screen
-REM   DEMO FILE   appends what each step shows to FILE instead
+REM   DEMO        shows every step on the screen and waits for a key after
+REM               each part, unless the variable NOPAUSE is set
+REM   DEMO FILE   appends what each step shows to FILE instead, never waits
 REM Run it from the folder that holds it and DEMORUN.BAT, with the four
 REM programs in that folder or on the PATH.
 IF NOT EXIST DEMORUN.BAT GOTO NOTHERE
 SET DEMOLOG=%1
 IF "%1"=="" SET DEMOLOG=CON
-ECHO BATTOOLS 1.0 demo>>%DEMOLOG%
+SET DEMOWAIT=
+IF "%1"=="" IF "%NOPAUSE%"=="" SET DEMOWAIT=1
+ECHO BATTOOLS @VERSION@ demo>>%DEMOLOG%
 
 ECHO.>>%DEMOLOG%
 ECHO == HWPROBE: six facts, each read by IF ERRORLEVEL>>%DEMOLOG%
@@ -85,8 +88,10 @@ IF ERRORLEVEL 25 SET DEMOVAL=Y:
 IF ERRORLEVEL 26 SET DEMOVAL=Z:
 IF ERRORLEVEL 27 SET DEMOVAL=could not be determined
 ECHO    HWPROBE C  COMSPEC drive  %DEMOVAL%>>%DEMOLOG%
+IF "%DEMOWAIT%"=="1" PAUSE
 ECHO    HWPROBE ? prints its help screen and a report of all six:>>%DEMOLOG%
 HWPROBE ?>>%DEMOLOG%
+IF "%DEMOWAIT%"=="1" PAUSE
 
 ECHO == DIRMARK: the current drive and directory into DRV and CWD>>%DEMOLOG%
 SET DEMODRV=
@@ -102,21 +107,22 @@ CD \
 CD %CWD%
 ECHO    After CD \ the demo came back with CD %CWD% to:>>%DEMOLOG%
 CD>>%DEMOLOG%
-GOTO TOPDISK
+GOTO MARKED
 :MARKSTART
 ECHO    DIRMARK could not start.>>%DEMOLOG%
-GOTO TOPDISK
+GOTO MARKED
 :MARKDIR
 ECHO    DIRMARK could not read the current directory.>>%DEMOLOG%
-GOTO TOPDISK
+GOTO MARKED
 :MARKNONE
 ECHO    DIRMARK ended with 2: this command interpreter gives it no>>%DEMOLOG%
 ECHO    environment block to write into.>>%DEMOLOG%
-GOTO TOPDISK
+GOTO MARKED
 :MARKROOM
 ECHO    DIRMARK ended with 1: no room in the environment.>>%DEMOLOG%
+:MARKED
+IF "%DEMOWAIT%"=="1" PAUSE
 
-:TOPDISK
 ECHO.>>%DEMOLOG%
 ECHO == TOPDISK: the last drive becomes the current drive>>%DEMOLOG%
 IF "%DEMODRV%"=="" GOTO TOPSKIP
@@ -134,11 +140,12 @@ ECHO    With the first DIRMARK's DRV and CWD the demo came back to:>>%DEMOLOG%
 CD>>%DEMOLOG%
 SET DRV=%DEMODRV%
 SET CWD=%DEMOCWD%
-GOTO BATRUN
+GOTO TOPDONE
 :TOPSKIP
 ECHO    Skipped: without DRV and CWD the demo could not come back.>>%DEMOLOG%
+:TOPDONE
+IF "%DEMOWAIT%"=="1" PAUSE
 
-:BATRUN
 ECHO.>>%DEMOLOG%
 ECHO == BATRUN: DEMORUN.BAT in a second command interpreter>>%DEMOLOG%
 SET DEMOVAL=set by DEMO.BAT
@@ -164,6 +171,7 @@ SET DEMODRV=
 SET DEMOCWD=
 SET DEMOPATH=
 SET DEMOLOG=
+SET DEMOWAIT=
 GOTO END
 :NOTHERE
 ECHO Run DEMO from the folder that holds DEMO.BAT and DEMORUN.BAT.

@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
 # DEMO.BAT from the release package, in DOSBox: run with a log file from the unpacked folder
 # and from the floppy image in DOSBox's own shell, where every step works, and in a second
-# COMMAND.COM, which gives DIRMARK no environment block; and once without a log, on the
-# screen. The logs must show each tool's result; what depends on the machine (hwprobe's
-# answers, drives, directories) is masked in the expected transcript.
+# COMMAND.COM, which gives DIRMARK no environment block; and twice without a log, on the
+# screen: with NOPAUSE set, and in a second COMMAND.COM whose standard input is a file, where
+# PAUSE reads its key from that file instead of waiting. The logs must show each tool's result;
+# what depends on the machine (hwprobe's answers, drives, directories) is masked in the
+# expected transcript. A run that waited for a key would not end: the log runs never pause.
 #
-#   demo_test.sh PACKAGE_DIR SCREENTX.COM [WORK_DIR]
+#   demo_test.sh PACKAGE_DIR SCREENTX.COM VERSION [WORK_DIR]
 #
 # PACKAGE_DIR is build/dist, as tools/pack-release leaves it; SCREENTX.COM copies the text
-# screen to its standard output.
+# screen to its standard output; VERSION is the release's, which the demo shows first.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
-package=${1:?usage: demo_test.sh PACKAGE_DIR SCREENTX.COM [WORK_DIR]}
-screen_reader=${2:?usage: demo_test.sh PACKAGE_DIR SCREENTX.COM [WORK_DIR]}
+usage="usage: demo_test.sh PACKAGE_DIR SCREENTX.COM VERSION [WORK_DIR]"
+package=${1:?$usage}
+screen_reader=${2:?$usage}
+version=${3:?$usage}
 if [[ ! -f $package/BATTOOLS.IMG || ! -d $package/BATTOOLS ]]; then
     echo "no package in $package: build the dist target first" >&2
     exit 1
 fi
-dos_work_dir "${3:-}" demo
+dos_work_dir "${4:-}" demo
 repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
+transcript=$work/transcript.txt
+sed "s/@VERSION@/$version/" "$repo/tests/golden/demo_log.txt" >"$transcript"
 # The unpacked files in a folder below the root, so that CWD has something to bring back; the
 # floppy's files in its root.
 mkdir "$work/BATTOOLS"
@@ -37,18 +43,25 @@ dos_write "$work/RUN.BAT" '@echo off' \
     'c:' \
     'cd BATTOOLS' \
     'cls' \
+    'set NOPAUSE=1' \
     'call DEMO.BAT' \
+    'set NOPAUSE=' \
     'C:\SCREENTX.COM >C:\SCREEN.TXT' \
+    'cls' \
+    'Z:\COMMAND.COM /C DEMO.BAT <C:\KEYS.TXT' \
+    'C:\SCREENTX.COM >C:\PAUSED.TXT' \
     'cd \'
+# A key for each PAUSE, and more.
+dos_write "$work/KEYS.TXT" 'xxxxxxxxxx'
 
 status=0
 run_dosbox vgaonly "$work" RUN.BAT || status=$?
 [[ $status -eq 0 ]] || exit $status
 
-if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$repo/tests/golden/demo_log.txt" \
+if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript" \
     "$work/BATTOOLS/LOG.TXT=own" "$work/FLOPPY.TXT=own" "$work/BATTOOLS/SECOND.TXT=second" \
-    "$work/SCREEN.TXT=screen"; then
-    echo "${3:+the logs are kept in $work}" >&2
+    "$work/SCREEN.TXT=screen" "$work/PAUSED.TXT=paused"; then
+    echo "${4:+the logs are kept in $work}" >&2
     exit 1
 fi
-echo "DEMO.BAT showed every tool's result from the folder, the floppy, a second shell and on the screen"
+echo "DEMO.BAT showed every tool's result (folder, floppy, second shell, screen), pausing only without NOPAUSE"

@@ -5,7 +5,9 @@ usage: demo_transcript.py TRANSCRIPT LOG=SHELL...
 
 SHELL is "own" for a run in DOSBox's own shell and "second" for one in a second COMMAND.COM;
 "screen" names what SCREENTX.COM read from the screen after a run in the own shell without a
-log, whose last rows must be the transcript's last lines.
+log and with NOPAUSE set, whose last rows must be the transcript's last lines, with no prompt of
+PAUSE among them; "paused" a screen read after a run without a log and without NOPAUSE, where
+each part the screen still shows must end with PAUSE's prompt, and the last part without one.
 In the transcript <value> stands for any text within one line (what depends on the machine),
 and a line that begins with "own>" or "second>" belongs only to the runs in that shell.
 TOPDISK's banner ends its lines with LF CR, every other line ends with CR LF; both count as one
@@ -76,6 +78,26 @@ def check_screen(name, text, want):
         fail(f"{name}: the screen ends with {rows[-SCREEN_TAIL:]}, expected {want[-SCREEN_TAIL:]}")
 
 
+PAUSE_PROMPT = "Press any key to continue."
+
+
+def check_pauses(name, text, paused):
+    rows = [row for row in text.split("\r\n") if row]
+    headings = [number for number, row in enumerate(rows) if row.startswith("== ")]
+    if not paused:
+        if PAUSE_PROMPT in rows:
+            fail(f"{name}: PAUSE's prompt is on the screen, though NOPAUSE was set: {rows}")
+        return
+    if len(headings) < 2:
+        fail(f"{name}: the screen shows fewer than two parts: {rows}")
+        return
+    for number in headings:
+        if number > 0 and rows[number - 1] != PAUSE_PROMPT:
+            fail(f"{name}: {rows[number]!r} follows {rows[number - 1]!r}, not PAUSE's prompt")
+    if PAUSE_PROMPT in rows[headings[-1]:]:
+        fail(f"{name}: the last part, {rows[headings[-1]]!r}, pauses after it")
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -86,8 +108,10 @@ def main():
             fail(f"{name}: DEMO.BAT wrote no log")
             continue
         text = open(path, "rb").read().decode("ascii", "replace")
-        if shell == "screen":
-            check_screen(name, text, expected(sys.argv[1], "own"))
+        if shell in ("screen", "paused"):
+            check_pauses(name, text, shell == "paused")
+            if shell == "screen":
+                check_screen(name, text, expected(sys.argv[1], "own"))
             continue
         compare(name, text, expected(sys.argv[1], shell))
         if shell == "own":

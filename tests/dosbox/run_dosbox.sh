@@ -10,7 +10,8 @@
 # folder mounted as C:, BATCH the batch file in it. Exit status: 0 when the batch ran to its end,
 # 124 when the engine had to be stopped after DOSBOX_TIMEOUT seconds (default 30), 77 when the
 # engine is not installed on this machine, 1 for anything else; the console's last lines go to
-# stderr on failure.
+# stderr on failure. On both engines a relative path in MOUNT names a folder in DIR, so a batch
+# can make another drive of one: MOUNT D D.
 #
 # Sourced instead of run, it only defines the engine's facts and the helpers below, which the
 # scenario scripts share:
@@ -175,6 +176,8 @@ run_dosbox_engine() {
         echo "run_dosbox: no '$dosbox' on this machine (Debian: apt-get install dosbox)" >&2
         return 77
     fi
+    # By its full name, since it runs in DIR.
+    dosbox=$(realpath "$(command -v "$dosbox")")
 
     local scratch status=0
     scratch=$(mktemp -d "${TMPDIR:-/tmp}/dosbox.XXXXXX") || return 1
@@ -199,10 +202,11 @@ EOF
     # halfway (a crash, an unknown command ending it) cannot pass for one that finished.
     rm -f "$dir/RUNDONE.TXT"
     # CALL, because a batch started from the autoexec without it never returns and the final
-    # exit would not run. HOME points into the scratch folder so DOSBox leaves ours alone.
-    HOME=$scratch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    # exit would not run. HOME points into the scratch folder so DOSBox leaves ours alone; DOSBox
+    # runs in DIR, where its MOUNT finds relative paths (DOSBox-X finds them beside C:'s files).
+    (cd "$dir" && HOME=$scratch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
         timeout -k 5 "${DOSBOX_TIMEOUT:-30}" "$dosbox" -conf "$scratch/dosbox.conf" \
-        -c "mount c \"$dir\"" -c "c:" -c "call $batch" -c 'echo done>C:\RUNDONE.TXT' -c "exit" \
+        -c "mount c \"$dir\"" -c "c:" -c "call $batch" -c 'echo done>C:\RUNDONE.TXT' -c "exit") \
         >"$scratch/console.log" 2>&1 || status=$?
     if [[ $status -eq 124 || $status -eq 137 ]]; then
         echo "run_dosbox: DOSBox ($machine, $batch) did not finish within ${DOSBOX_TIMEOUT:-30} s" >&2

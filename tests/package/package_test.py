@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Checks of the release package that tools/pack-release leaves in build/dist.
 
-usage: package_test.py CHECK DIST_DIR PROGRAM_DIR
+usage: package_test.py CHECK DIST_DIR PROGRAM_DIR VERSION
 
 CHECK is one of the functions named in CHECKS below. Each reads the package with the tools a
 user would take (unzip, mdir, mcopy) and prints one line per fault, naming the file and what
-differed; the exit status is 1 when there was any.
+differed; the exit status is 1 when there was any. VERSION is the build's project version.
 """
 import os
 import re
@@ -16,11 +16,13 @@ import tempfile
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PACK = os.path.join(REPO, "tools", "pack-release")
 PROGRAMS = ["HWPROBE.COM", "DIRMARK.COM", "TOPDISK.COM", "BATRUN.EXE"]
-DOCS = ["BATTOOLS.TXT", "HWPROBE.TXT", "DIRMARK.TXT", "TOPDISK.TXT", "BATRUN.TXT",
-        "LICENSE.TXT", "DEMO.BAT", "DEMORUN.BAT"]
+TEXTS = ["BATTOOLS.TXT", "HWPROBE.TXT", "DIRMARK.TXT", "TOPDISK.TXT", "BATRUN.TXT"]
+DOCS = TEXTS + ["LICENSE.TXT", "DEMO.BAT", "DEMORUN.BAT"]
+SOURCES = "SOURCE/BATTOOLS/SOURCES.ZIP"
 # The FreeDOS package layout, each folder before what it holds.
 LAYOUT = (["APPINFO/", "APPINFO/BATTOOLS.LSM", "BIN/"] + ["BIN/" + p for p in PROGRAMS]
-          + ["DOC/", "DOC/BATTOOLS/"] + ["DOC/BATTOOLS/" + d for d in DOCS])
+          + ["DOC/", "DOC/BATTOOLS/"] + ["DOC/BATTOOLS/" + d for d in DOCS]
+          + ["SOURCE/", "SOURCE/BATTOOLS/", SOURCES])
 # What the floppy image and the unpacked folder hold, all in one folder.
 FLAT = sorted(PROGRAMS + DOCS)
 MTOOLS = dict(os.environ, MTOOLS_SKIP_CHECK="1")
@@ -56,10 +58,15 @@ def figures(programs):
     return {w[0]: (int(w[1]), int(w[2])) for w in (line.split() for line in lines) if w}
 
 
-def check_layout(dist, _):
+def check_layout(dist, *_):
     names = zip_names(dist)
     if sorted(names) != sorted(LAYOUT) or len(names) != len(set(names)):
         fault(f"BATTOOLS.ZIP holds {names}, the layout is {LAYOUT}")
+    # Each entry made on MS-DOS, with DOS attributes only (zip -k): "fat" in unzip's listing.
+    for line in run("unzip", "-Z", os.path.join(dist, "BATTOOLS.ZIP")).decode().split("\n"):
+        fields = line.split()
+        if len(fields) >= 9 and fields[-1] in names and fields[2] != "fat":
+            fault(f"BATTOOLS.ZIP: {fields[-1]} is marked as made on {fields[2]}, not MS-DOS")
     short = re.compile(r"^[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?$")
     for name in names:
         for part in name.rstrip("/").split("/"):
@@ -70,7 +77,7 @@ def check_layout(dist, _):
         fault(f"the unpacked folder BATTOOLS holds {unpacked}, expected {FLAT}")
 
 
-def check_programs(dist, programs):
+def check_programs(dist, programs, _):
     for program in PROGRAMS:
         built = open(os.path.join(programs, program), "rb").read()
         copies = {"BATTOOLS.ZIP BIN/" + program: zip_member(dist, "BIN/" + program),
@@ -82,25 +89,47 @@ def check_programs(dist, programs):
                       f"({len(built)} bytes)")
 
 
-def check_lsm(dist, _):
+def lsm_fields(dist):
+    """The LSM's fields, each as the list of its lines (a line that begins with a blank goes
+    on the field above it)."""
     text = zip_member(dist, "APPINFO/BATTOOLS.LSM").decode("ascii").split("\r\n")
     if text[0] != "Begin3" or text[-2:] != ["End", ""]:
         fault(f"BATTOOLS.LSM does not run from Begin3 to End: {text[0]!r} ... {text[-2:]!r}")
-    fields = dict(re.match(r"^([\w-]+):\s+(.*)$", line).groups()
-                  for line in text if re.match(r"^[\w-]+:", line))
-    wanted = {"Title": r"BATTOOLS", "Version": r"1\.0", "Entered-date": r"\d{4}-\d\d-\d\d",
-              "Description": r".{10,}", "Keywords": r"\w+(, \w+)+",
-              "Author": r"Batch Tools Team", "Maintained-by": r"Batch Tools Team",
-              "Platforms": r"DOS\b.*", "Copying-policy": r"MIT"}
-    for field, pattern in wanted.items():
+    fields = {}
+    for line in text[1:-2]:
+        field = re.match(r"^([\w-]+):\s*(.*)$", line)
+        if field:
+            fields[field.group(1)] = [field.group(2)]
+        elif line[:1].isspace() and fields:
+            fields[list(fields)[-1]].append(line.strip())
+        else:
+            fault(f"BATTOOLS.LSM: {line!r} is neither a field nor a field's next line")
+    return fields
+
+
+def check_lsm(dist, _, version):
+    """The fields FreeDOS's listings need, each with a value: one line where one is meant, a
+    few where a summary is."""
+    fields = lsm_fields(dist)
+    wanted = {"Title": (r"BATTOOLS", 1), "Version": (re.escape(version), 1),
+              "Entered-date": (r"\d{4}-\d\d-\d\d", 1), "Description": (r".{10,}", 1),
+              "Summary": (r".{10,}", range(2, 6)), "Keywords": (r"\w+(, \w+)+", 1),
+              "Author": (r"Batch Tools Team", 1), "Maintained-by": (r"Batch Tools Team", 1),
+              "Primary-site": (r".{10,}", 1), "Platforms": (r"DOS\b.*", 1),
+              "Copying-policy": (r"MIT", 1)}
+    for field, (pattern, lines) in wanted.items():
         value = fields.get(field)
+        counts = lines if isinstance(lines, range) else [lines]
         if value is None:
             fault(f"BATTOOLS.LSM has no {field} field")
-        elif not re.fullmatch(pattern, value):
-            fault(f"BATTOOLS.LSM: {field} is {value!r}, expected /{pattern}/")
+        elif len(value) not in counts:
+            fault(f"BATTOOLS.LSM: {field} has {len(value)} lines, expected "
+                  f"{counts[0]}{'' if len(counts) == 1 else f' to {counts[-1]}'}")
+        elif not re.fullmatch(pattern, " ".join(value)):
+            fault(f"BATTOOLS.LSM: {field} is {' '.join(value)!r}, expected /{pattern}/")
 
 
-def check_floppy(dist, _):
+def check_floppy(dist, *_):
     image = os.path.join(dist, "BATTOOLS.IMG")
     if os.path.getsize(image) != 1474560:
         fault(f"BATTOOLS.IMG is {os.path.getsize(image)} bytes, not a 1.44 MB floppy")
@@ -124,9 +153,9 @@ def check_floppy(dist, _):
                 fault(f"BATTOOLS.IMG: {name} reads back other bytes than BATTOOLS/{name}")
 
 
-def check_texts(dist, _):
+def check_texts(dist, *_):
     for name in LAYOUT:
-        if name.endswith("/") or name.startswith("BIN/"):
+        if name.endswith("/") or name.startswith(("BIN/", "SOURCE/")):
             continue
         data = zip_member(dist, name)
         if not data.endswith(b"\r\n"):
@@ -139,9 +168,32 @@ def check_texts(dist, _):
                 fault(f"{where}: a byte that is not printable ASCII: {line!r}")
             if len(line) > 79:
                 fault(f"{where}: {len(line)} columns, at most 79 allowed")
+    # Each text is longer than a screen: its first line says how to page it.
+    for text in TEXTS:
+        first = zip_member(dist, "DOC/BATTOOLS/" + text).split(b"\r\n")[0].decode("ascii")
+        if f"TYPE {text} | MORE" not in first:
+            fault(f"{text}: the first line is {first!r}, not how to read it with "
+                  f"TYPE {text} | MORE")
 
 
-def check_figures(dist, programs):
+def check_version(dist, _, version):
+    """Every place that shows the release's version shows the build's: the LSM (see check_lsm),
+    each text's title, the demo's first line and the README."""
+    for text in TEXTS:
+        lines = zip_member(dist, "DOC/BATTOOLS/" + text).decode("ascii").split("\r\n")
+        title = next((line for line in lines if " - " in line), "")
+        if not title.startswith(f"{text.split('.')[0]} {version} - "):
+            fault(f"{text}: the title is {title!r}, expected version {version}")
+    demo = zip_member(dist, "DOC/BATTOOLS/DEMO.BAT").decode("ascii")
+    if f"ECHO BATTOOLS {version} demo" not in demo:
+        fault(f"DEMO.BAT does not show BATTOOLS {version}")
+    readme = open(os.path.join(REPO, "README.md")).read()
+    shown = sorted(set(re.findall(r"(?:[Rr]elease|DIRMARK|BATTOOLS) (\d+\.\d+)", readme)))
+    if shown != [version]:
+        fault(f"README.md names the release {shown}, expected only {version}")
+
+
+def check_figures(dist, programs, _):
     """The texts and the README state the sizes and memory of this build."""
     built = figures(programs)
     for program in PROGRAMS:
@@ -175,18 +227,19 @@ def check_figures(dist, programs):
             fault(f"README.md: the table of sizes and memory has no row {want!r}")
 
 
-def check_reproducible(dist, programs):
+def check_reproducible(dist, programs, version):
     """A second pack of the same build gives the same zip and floppy image, byte for byte."""
     with tempfile.TemporaryDirectory() as work:
         again = os.path.join(work, "dist")
-        subprocess.run([sys.executable, PACK, programs, again], check=True)
+        subprocess.run([sys.executable, PACK, version, programs, again], check=True,
+                       stdout=subprocess.DEVNULL)
         for name in ("BATTOOLS.ZIP", "BATTOOLS.IMG"):
             if open(os.path.join(dist, name), "rb").read() != open(os.path.join(again, name),
                                                                      "rb").read():
                 fault(f"{name}: a second pack of the same programs gave other bytes")
 
 
-def check_refusal(_, programs):
+def check_refusal(_, programs, version):
     """With a program missing the packer names it and leaves no package behind."""
     cases = {"only HWPROBE.COM": ["HWPROBE.COM"],
              "all but BATRUN.EXE": ["HWPROBE.COM", "DIRMARK.COM", "TOPDISK.COM"],
@@ -198,8 +251,8 @@ def check_refusal(_, programs):
             for program in present:
                 open(os.path.join(source, program), "wb").write(b"\xc3")
             out = os.path.join(work, "dist")
-            result = subprocess.run([sys.executable, PACK, source, out], capture_output=True,
-                                    text=True)
+            result = subprocess.run([sys.executable, PACK, version, source, out],
+                                    capture_output=True, text=True)
             missing = [p for p in PROGRAMS if p not in present]
             if result.returncode == 0:
                 fault(f"{case}: pack-release succeeded without {', '.join(missing)}")
@@ -210,13 +263,54 @@ def check_refusal(_, programs):
                 fault(f"{case}: pack-release left {sorted(os.listdir(work))} behind")
 
 
+def check_sources(dist, programs, version):
+    """SOURCES.ZIP holds the files git tracks, as this tree has them, and builds the same four
+    programs; a tree without git (the unpacked sources themselves) packs without it and says
+    so."""
+    tracked = subprocess.run(["git", "-C", REPO, "ls-files"], check=True, capture_output=True,
+                             text=True).stdout.split()
+    tracked = sorted(name for name in tracked if os.path.isfile(os.path.join(REPO, name)))
+    with tempfile.TemporaryDirectory() as work:
+        archive = os.path.join(work, "SOURCES.ZIP")
+        open(archive, "wb").write(zip_member(dist, SOURCES))
+        names = sorted(run("unzip", "-Z1", archive).decode().split())
+        if names != tracked:
+            fault(f"SOURCES.ZIP: beyond the tracked files {sorted(set(names) - set(tracked))}, "
+                  f"missing {sorted(set(tracked) - set(names))}")
+        tree = os.path.join(work, "tree")
+        run("unzip", "-q", archive, "-d", tree)
+        for name in names:
+            if name in tracked and open(os.path.join(tree, name), "rb").read() != open(
+                    os.path.join(REPO, name), "rb").read():
+                fault(f"SOURCES.ZIP: {name} differs from the working tree's")
+        build = os.path.join(work, "build")
+        for command in (["cmake", "-B", build, "-S", tree],
+                        ["cmake", "--build", build, "-j", "6", "--target", "HWPROBE", "DIRMARK",
+                         "TOPDISK", "BATRUN", "dist"]):
+            result = subprocess.run(command, capture_output=True, text=True)
+            if result.returncode != 0:
+                fault(f"the unpacked sources: {' '.join(command)} failed:\n"
+                      f"{result.stdout[-2000:]}{result.stderr[-2000:]}")
+                return
+        for program in PROGRAMS:
+            if open(os.path.join(build, "dos", program), "rb").read() != open(
+                    os.path.join(programs, program), "rb").read():
+                fault(f"{program} built from SOURCES.ZIP differs from this build's")
+        said = [line for line in result.stdout.split("\n") if "not a git work tree" in line]
+        if len(said) != 1:
+            fault(f"a build of the unpacked sources said {said} about the missing git")
+        inner = run("unzip", "-Z1", os.path.join(build, "dist", "BATTOOLS.ZIP")).decode().split()
+        if any(name.startswith("SOURCE/") for name in inner):
+            fault(f"BATTOOLS.ZIP packed without git holds {inner}")
+
+
 CHECKS = {name[len("check_"):]: f for name, f in globals().items() if name.startswith("check_")}
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in CHECKS:
+    if len(sys.argv) != 5 or sys.argv[1] not in CHECKS:
         sys.exit(__doc__ + "\nchecks: " + ", ".join(CHECKS))
-    CHECKS[sys.argv[1]](sys.argv[2], sys.argv[3])
+    CHECKS[sys.argv[1]](*sys.argv[2:])
     if faults:
         sys.exit(1)
     print(f"{sys.argv[1]}: the package is as it should be")

@@ -2,11 +2,14 @@
 # The runner's own contract: what it prints for a run, and the clear refusals for a bad command
 # line or a file that is not a program.
 #
-#   dosrun_test.sh DOSRUN HWPROBE.COM DIRMARK.COM
+#   dosrun_test.sh DOSRUN HWPROBE.COM DIRMARK.COM TOPDISK.COM BATRUN.EXE
 set -uo pipefail
-dosrun=${1:?usage: dosrun_test.sh DOSRUN HWPROBE.COM DIRMARK.COM}
-program=${2:?usage: dosrun_test.sh DOSRUN HWPROBE.COM DIRMARK.COM}
-dirmark=${3:?usage: dosrun_test.sh DOSRUN HWPROBE.COM DIRMARK.COM}
+usage="usage: dosrun_test.sh DOSRUN HWPROBE.COM DIRMARK.COM TOPDISK.COM BATRUN.EXE"
+dosrun=${1:?$usage}
+program=${2:?$usage}
+dirmark=${3:?$usage}
+topdisk=${4:?$usage}
+batrun=${5:?$usage}
 work=$(mktemp -d "${TMPDIR:-/tmp}/dosrun.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -47,6 +50,53 @@ expect 2 'cannot open' "$dosrun" "$work/MISSING.COM"
 expect 2 'not a program' "$dosrun" "$work/EMPTY.COM"
 expect 2 'header|MZ|not a program' "$dosrun" "$work/SHORT.EXE"
 expect 2 'usage' "$dosrun"
+
+# Values no PC or DOS has: refused, naming the option, before any run. Each case: the option
+# and what the message must say.
+refusals=(
+    "--memory=7|--memory wants a number from 64 to 1024"
+    "--memory=63|--memory wants"
+    "--memory=1025|--memory wants"
+    "--memory=65536|--memory wants"
+    "--memory=99999999999|--memory wants"
+    "--memory=-1|--memory wants"
+    "--memory=|--memory wants"
+    "--env-size=32769|--env-size wants a number from 0 to 32768"
+    "--dos=10.0|--dos \\(major\\) wants"
+    "--dos=3.100|--dos \\(minor\\) wants"
+    "--drive=1|--drive wants a drive letter"
+    "--drive=CD|--drive wants a drive letter"
+    "--exec-error=0|--exec-error wants a number from 1 to 255"
+    "--exec-error=256|--exec-error wants"
+)
+for refusal in "${refusals[@]}"; do
+    expect 2 "^dosrun: ${refusal#*|}" "$dosrun" "${refusal%%|*}" "$program"
+done
+
+# The bounds themselves are machines the tools run on: the least memory with the largest
+# environment, and a BIOS reporting more than 640 KB (system memory code 4).
+for tool in "$program" "$dirmark" "$topdisk" "$batrun"; do
+    expect 0 'exit status: [0-9]+$' "$dosrun" --memory=64 --env-size=32768 "$tool"
+done
+expect 0 'exit status: 4' "$dosrun" --memory=1024 "$program" s
+# Every letter up to Z: can be a drive: DIRMARK notes F:, TOPDISK ends on Z:.
+expect 0 '^  DRV=F:$' "$dosrun" --dir=F:GAMES --drive=F --show-env "$dirmark"
+expect 0 'current drive: Z:  \(changed from C:\)' "$dosrun" --dir='Z:\' "$topdisk"
+# A refused EXEC: batrun ends with DOS's error code, and the run names what was asked.
+expect 0 'exit status: 8' "$dosrun" --exec-error=8 "$batrun" 'Z:\COMMAND.COM' X.BAT
+expect 0 'Z:\\COMMAND.COM with tail "/c X.BAT", refused with error 8' \
+    "$dosrun" --exec-error=8 "$batrun" 'Z:\COMMAND.COM' X.BAT
+
+# --help is an answer, not a mistake: the usage on standard output alone, exit status 0.
+help_out=$("$dosrun" --help 2>"$work/help.err")
+help_status=$?
+if [[ $help_status -ne 0 || -s $work/help.err || $help_out != usage:* ]] ||
+    ! grep -q -- '--exec-error=N' <<<"$help_out"; then
+    echo "FAIL: dosrun --help ended $help_status, stdout then stderr:" >&2
+    echo "$help_out" >&2
+    cat "$work/help.err" >&2
+    failures=$((failures + 1))
+fi
 
 [[ $failures -eq 0 ]] || exit 1
 echo "dosrun behaved on every case"

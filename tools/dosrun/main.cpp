@@ -19,6 +19,31 @@
 namespace {
 
 constexpr int kUsageError = 2;
+// What the options may ask of the modelled PC. Below 64 KB the interpreter's blocks (from 8 KB
+// up, with an environment of up to 32 KB) leave no room for a program; the BIOS may report up
+// to 1,024 KB, though DOS's memory ends at 640 KB. DOS's environment holds at most 32 KB.
+constexpr unsigned kLowestMemoryKb = 64;
+constexpr unsigned kHighestMemoryKb = 1024;
+constexpr unsigned kLargestEnvironmentBytes = 32768;
+constexpr unsigned kHighestDosMajor = 9;
+// DOSBox and DOSBox-X report 26 drive letters, so every letter up to Z: can be a drive.
+constexpr uint8_t kDriveLetters = 26;
+
+const char kUsage[] =
+    "usage: dosrun [options] PROGRAM [arguments...]\n"
+    "  --video=mda|hgc|cga|ega-color|ega-mono|ega-enhanced|vga-color|vga-mono|mcga\n"
+    "  --no-mouse  --null-mouse-vector\n"
+    "  --memory=KB             conventional memory the BIOS reports, 64 to 1024\n"
+    "  --dos=X.YY              DOS version, 1.00 to 9.99\n"
+    "  --cpu=8086|286|386\n"
+    "  --drive=LETTER          the current drive, A to Z (makes it valid)\n"
+    "  --dir=DRIVE:PATH        a drive's current directory (repeatable; makes it valid)\n"
+    "  --env NAME=VALUE        a variable (repeatable; replaces the default environment)\n"
+    "  --env-size=BYTES        room in the interpreter's environment, 0 to 32768\n"
+    "  --show-env              prints the interpreter's environment after the run\n"
+    "  --exec-error=N          DOS function 4Bh fails with error N, 1 to 255\n"
+    "  --worst-dos             every service changes all the register contract allows\n"
+    "  --help                  prints this and ends\n";
 
 const std::map<std::string, model::VideoCard> kCards = {
     {"mda", model::VideoCard::kMda},
@@ -35,6 +60,7 @@ const std::map<std::string, model::Cpu> kCpus = {
     {"8086", model::Cpu::k8086}, {"286", model::Cpu::k286}, {"386", model::Cpu::k386}};
 
 struct Invocation {
+    bool help = false;
     model::MachineConfig config;
     std::string program;
     std::string tail;
@@ -46,20 +72,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-unsigned long number(const std::string& text, const std::string& option) {
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0') throw UsageError("bad number in " + option);
+// A decimal number within what the option can mean; anything else (a sign, a blank, a value
+// that a narrower field would wrap) is refused rather than cut.
+unsigned number(const std::string& text, const std::string& option, unsigned low, unsigned high) {
+    const bool digits =
+        !text.empty() && text.size() <= 9 &&
+        std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    const unsigned value = digits ? unsigned(std::stoul(text)) : 0;
+    if (!digits || value < low || value > high)
+        throw UsageError(option + " wants a number from " + std::to_string(low) + " to " +
+                         std::to_string(high) + ", not '" + text + "'");
     return value;
 }
 
 // "3.30" and "3.3" both mean DOS 3.30, which reports minor version 30.
 void parse_dos_version(const std::string& text, model::MachineConfig& config) {
     const size_t dot = text.find('.');
-    config.dos_major = uint8_t(number(text.substr(0, dot), "--dos"));
+    config.dos_major = uint8_t(number(text.substr(0, dot), "--dos (major)", 1, kHighestDosMajor));
     std::string minor = dot == std::string::npos ? "0" : text.substr(dot + 1);
     if (minor.size() == 1) minor += '0';
-    config.dos_minor = uint8_t(number(minor, "--dos"));
+    config.dos_minor = uint8_t(number(minor, "--dos (minor)", 0, 99));
 }
 
 template <typename Value>
@@ -70,16 +102,25 @@ Value choose(const std::map<std::string, Value>& choices, const std::string& tex
     return found->second;
 }
 
-// "D:GAMES\\DOOM" (or "D:\\GAMES\\DOOM"): drive D: is valid and that is its current directory.
-void set_directory(const std::string& text, model::MachineConfig& config) {
-    if (text.size() < 2 || !std::isalpha(text[0]) || text[1] != ':')
-        throw UsageError("--dir wants DRIVE:PATH, e.g. --dir=C:DOS\\UTIL");
-    const uint8_t drive = uint8_t(std::toupper(text[0]) - 'A');
-    std::string path = text.substr(2);
-    if (!path.empty() && path[0] == '\\') path.erase(0, 1);
-    config.directories[drive] = path;
+// A drive that an option names exists: it becomes one of the valid drives.
+uint8_t valid_drive(char letter, model::MachineConfig& config) {
+    const uint8_t drive = uint8_t(std::toupper(static_cast<unsigned char>(letter)) - 'A');
     auto& valid = config.valid_drives;
     if (std::find(valid.begin(), valid.end(), drive) == valid.end()) valid.push_back(drive);
+    return drive;
+}
+
+bool is_letter(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+
+// "D:GAMES\\DOOM" (or "D:\\GAMES\\DOOM"): drive D: is valid and that is its current directory.
+void set_directory(const std::string& text, model::MachineConfig& config) {
+    if (text.size() < 2 || !is_letter(text[0]) || text[1] != ':')
+        throw UsageError("--dir wants DRIVE:PATH, e.g. --dir=C:DOS\\UTIL");
+    std::string path = text.substr(2);
+    if (!path.empty() && path[0] == '\\') path.erase(0, 1);
+    config.directories[valid_drive(text[0], config)] = path;
 }
 
 std::string program_path(const std::string& host_path) {
@@ -94,6 +135,7 @@ Invocation parse(int argc, char** argv) {
     model::MachineConfig& config = invocation.config;
     // A program may edit the interpreter's environment, as DIRMARK does; the changes are shown.
     config.writes_parent_environment = true;
+    config.drive_letters = kDriveLetters;
     bool environment_given = false;
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
@@ -101,7 +143,10 @@ Invocation parse(int argc, char** argv) {
         const size_t equals = arg.find('=');
         const std::string option = arg.substr(0, equals);
         const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
-        if (option == "--video")
+        if (arg == "--help") {
+            invocation.help = true;
+            return invocation;
+        } else if (option == "--video")
             config.video = choose(kCards, value, option);
         else if (option == "--cpu")
             config.cpu = choose(kCpus, value, option);
@@ -110,15 +155,20 @@ Invocation parse(int argc, char** argv) {
         else if (arg == "--null-mouse-vector")
             config.mouse_vector_null = true;
         else if (option == "--memory")
-            config.memory_kb = uint16_t(number(value, option));
+            config.memory_kb = uint16_t(number(value, option, kLowestMemoryKb, kHighestMemoryKb));
         else if (option == "--dos")
             parse_dos_version(value, config);
-        else if (option == "--drive" && value.size() == 1 && std::isalpha(value[0]))
-            config.current_drive = uint8_t(std::toupper(value[0]) - 'A');
-        else if (option == "--dir")
+        else if (option == "--drive") {
+            if (value.size() != 1 || !is_letter(value[0]))
+                throw UsageError("--drive wants a drive letter from A to Z, not '" + value + "'");
+            config.current_drive = valid_drive(value[0], config);
+        } else if (option == "--dir")
             set_directory(value, config);
         else if (option == "--env-size")
-            config.parent_environment_bytes = uint16_t(number(value, option));
+            config.parent_environment_bytes =
+                uint16_t(number(value, option, 0, kLargestEnvironmentBytes));
+        else if (option == "--exec-error")
+            config.exec_error = uint16_t(number(value, option, 1, 255));
         else if (arg == "--show-env")
             invocation.show_parent_environment = true;
         else if (arg == "--worst-dos")
@@ -205,6 +255,16 @@ void report(const model::Machine& machine, const model::RunResult& result,
             std::cout << "  " << variable << "\n";
     }
 
+    // What the program asked function 4Bh to start; the model runs no child.
+    std::cout << "programs started:" << (records.exec_requests.empty() ? " none" : "") << "\n";
+    for (const model::ExecRequest& request : records.exec_requests) {
+        const std::string tail = request.tail.substr(1, uint8_t(request.tail[0]));
+        std::cout << "  " << request.path << " with tail \"" << tail << "\"";
+        if (machine.config().exec_error != 0)
+            std::cout << ", refused with error " << machine.config().exec_error;
+        std::cout << "\n";
+    }
+
     std::cout << "stray writes:" << (records.stray_writes.empty() ? " none" : "") << "\n";
     for (const model::MemoryRange& write : records.stray_writes)
         std::cout << "  " << model::hex(write.address, 5) << " (" << write.size << " bytes)\n";
@@ -215,6 +275,10 @@ void report(const model::Machine& machine, const model::RunResult& result,
 int main(int argc, char** argv) {
     try {
         const Invocation invocation = parse(argc, argv);
+        if (invocation.help) {
+            std::cout << kUsage;
+            return 0;
+        }
         model::Machine machine(invocation.config);
         const auto environment_before = parent_environment(machine);
         const auto image = model::read_program_file(invocation.program);
@@ -222,11 +286,7 @@ int main(int argc, char** argv) {
         report(machine, result, environment_before, invocation.show_parent_environment);
         return 0;
     } catch (const UsageError& error) {
-        std::cerr << "dosrun: " << error.what() << "\n"
-                  << "usage: dosrun [--video=CARD] [--no-mouse] [--null-mouse-vector] [--memory=KB]"
-                     " [--dos=X.YY] [--cpu=8086|286|386] [--drive=LETTER] [--dir=DRIVE:PATH]..."
-                     " [--env NAME=VALUE]... [--env-size=BYTES] [--show-env] [--worst-dos]"
-                     " PROGRAM [arguments...]\n";
+        std::cerr << "dosrun: " << error.what() << "\n" << kUsage;
     } catch (const std::exception& error) {
         std::cerr << "dosrun: " << error.what() << "\n";
     }

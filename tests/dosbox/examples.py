@@ -1,0 +1,237 @@
+#!/usr/bin/env python3
+"""The batch examples of the DOS texts and the README, extracted and run as a user would.
+
+usage: examples.py prepare ENGINE WORK PROGRAM_DIR SCREENTX.COM TEXT...
+       examples.py check ENGINE WORK TEXT...
+
+An example is a marked block, the same in every file that shows it:
+
+    ---- NAME.BAT, needs FILE and FILE ---------
+    @ECHO OFF
+    ...
+    ---- end of NAME.BAT ----------------------
+
+with the block's common indent taken off. FILE is a fixture the example expects: a path with a
+drive letter (another drive than C: is mounted from a folder of that letter) or one relative to
+the folder the example runs in. prepare writes, for each machine of ENGINE that a case below
+runs on, WORK/MACHINE with RUN.BAT, the programs in C:\\BIN (on the PATH), each case in a folder
+of its own with its example and fixtures, and prints the machines, one a line. check reads what
+the runs left (the screen after each example, the directory it ended in, what its fixtures
+recorded) and prints one line per fault; both end with 1 when there was any.
+"""
+import os
+import re
+import sys
+
+PROGRAMS = ["HWPROBE.COM", "DIRMARK.COM", "TOPDISK.COM", "BATRUN.EXE"]
+BEGIN = re.compile(r"^(\s*)---- ([A-Z0-9_]{1,8}\.BAT)(?:, needs (.+?))? -+$")
+END = "---- end of {} "
+OTHER_DRIVE = re.compile(r"^([A-BD-Z]):\\")
+
+# What each fixture does when it runs: it records, under the case's name (CASE), what it saw.
+FIXTURES = {
+    # CALLed by GOBUILD.BAT: the directory it runs in.
+    "BUILD.BAT": ["@ECHO OFF", "CD >C:\\OUT\\%CASE%.RAN"],
+    # Run by NIGHTLY.BAT through BATRUN, in a second command interpreter: the variable it sees.
+    "BACKUP.BAT": ["@ECHO OFF", "ECHO TARGET=%TARGET%>C:\\OUT\\%CASE%.RAN"],
+}
+
+
+class Case:
+    """One run of an example: where (engine: machines), whether its fixtures are there, the
+    lines its screen must show in this order ({home} is the case's folder), and what a
+    fixture recorded (None when none may have run). Every example must end in the folder it
+    started in, and show no message of a branch it did not take."""
+
+    def __init__(self, name, example, machines, shows, recorded=None, fixtures=True):
+        self.name, self.example, self.machines = name, example, machines
+        self.shows, self.recorded, self.fixtures = shows, recorded, fixtures
+
+
+NOT_VGA = "This needs a VGA; this machine has another adapter."
+NO_MARK = "DIRMARK could not note where we are."
+# DOSBox's own shell gives DIRMARK its environment; DOSBox-X's keeps it below its own block
+# (see run_dosbox.sh), so there the examples that need DIRMARK take their NOMARK branch.
+CASES = [
+    Case("a VGA", "NEEDVGA.BAT", {"dosbox": ["vgaonly"], "dosbox-x": ["vgaonly"]},
+         ["VGA or better found."]),
+    # CGA 2, EGA 3, MCGA 5, Hercules 6, MDA 1: on either side of the VGA's 4.
+    Case("no VGA", "NEEDVGA.BAT", {"dosbox": ["cga", "ega", "hercules"],
+                                   "dosbox-x": ["mcga", "mda"]}, [NOT_VGA]),
+    Case("DIRMARK's shell", "GOBUILD.BAT", {"dosbox": ["vgaonly"]}, ["Back in C:{home}"],
+         "D:\\TOOLS"),
+    Case("no environment", "GOBUILD.BAT", {"dosbox-x": ["vgaonly"]}, [NO_MARK]),
+    # The last drive is Z: on both engines, and Z: holds no RESULT.DAT.
+    Case("DIRMARK's shell", "FETCH.BAT", {"dosbox": ["vgaonly"]},
+         ["The last drive holds no RESULT.DAT."]),
+    Case("no environment", "FETCH.BAT", {"dosbox-x": ["vgaonly"]}, [NO_MARK]),
+    Case("BACKUP.BAT there", "NIGHTLY.BAT", {"dosbox": ["vgaonly"], "dosbox-x": ["vgaonly"]},
+         ["BACKUP.BAT has run; this batch file goes on."], "TARGET=A:"),
+    Case("no BACKUP.BAT", "NIGHTLY.BAT", {"dosbox": ["vgaonly"], "dosbox-x": ["vgaonly"]},
+         ["There is no BACKUP.BAT here."], fixtures=False),
+]
+
+faults = []
+
+
+def fault(message):
+    faults.append(message)
+    print("FAIL " + message)
+
+
+def dos_lines(path):
+    return open(path, "rb").read().decode("ascii", "replace").replace("\r\n", "\n").split("\n")
+
+
+def blocks(path):
+    """{name: (fixtures, lines)} of the marked blocks in one file."""
+    found, lines = {}, dos_lines(path)
+    for number, line in enumerate(lines):
+        begin = BEGIN.match(line)
+        if not begin:
+            continue
+        indent, name, needs = begin.groups()
+        end = next((n for n in range(number + 1, len(lines))
+                    if lines[n].strip().startswith(END.format(name))), None)
+        if end is None:
+            fault(f"{os.path.basename(path)}: {name} has no end marker")
+            continue
+        body = lines[number + 1:end]
+        if any(not text.startswith(indent) for text in body if text):
+            fault(f"{os.path.basename(path)}: {name} is not indented as its marker")
+        found[name] = (needs.split(" and ") if needs else [],
+                       [text[len(indent):] for text in body])
+    return found
+
+
+def examples(texts):
+    """Every example, once: the same name in two files must be the same block."""
+    found, where = {}, {}
+    for path in texts:
+        for name, block in blocks(path).items():
+            if name in found and found[name] != block:
+                fault(f"{os.path.basename(path)} shows {name} otherwise than {where[name]}")
+            found.setdefault(name, block)
+            where.setdefault(name, os.path.basename(path))
+    return found
+
+
+def write_dos(path, lines):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    open(path, "wb").write("".join(line + "\r\n" for line in lines).encode("ascii"))
+
+
+def case_folder(index):
+    return f"C{index}"
+
+
+def fixture_path(root, home, fixture):
+    """Where on the host a fixture goes, and the drive to mount for it (or None)."""
+    other = OTHER_DRIVE.match(fixture)
+    parts = fixture.replace("\\", "/")
+    if other:
+        return os.path.join(root, other.group(1), parts[3:]), other.group(1)
+    if parts.startswith("C:/"):
+        return os.path.join(root, parts[3:]), None
+    return os.path.join(root, home, parts), None
+
+
+def engine_cases(engine):
+    return [(index, case) for index, case in enumerate(CASES, 1) if engine in case.machines]
+
+
+def prepare(engine, work, program_dir, screen_reader, texts):
+    found = examples(texts)
+    for name in found:
+        if not any(case.example == name for case in CASES):
+            fault(f"no case runs {name}")
+    for case in CASES:
+        if case.example not in found:
+            fault(f"{case.example} ({case.name}): no text shows it")
+    if faults:
+        return
+    machines = sorted({m for _, case in engine_cases(engine) for m in case.machines[engine]})
+    for machine in machines:
+        root = os.path.join(work, machine)
+        for program in PROGRAMS:
+            write_binary(os.path.join(root, "BIN", program), os.path.join(program_dir, program))
+        write_binary(os.path.join(root, "SCREENTX.COM"), screen_reader)
+        os.makedirs(os.path.join(root, "OUT"), exist_ok=True)
+        run, drives = ["@ECHO OFF", "SET PATH=C:\\BIN;%PATH%"], set()
+        for index, case in engine_cases(engine):
+            if machine not in case.machines[engine]:
+                continue
+            home = case_folder(index)
+            needs, lines = found[case.example]
+            write_dos(os.path.join(root, home, case.example), lines)
+            for fixture in needs if case.fixtures else []:
+                path, drive = fixture_path(root, home, fixture)
+                name = os.path.basename(path)
+                if name not in FIXTURES:
+                    fault(f"{case.example} needs {fixture}, and there is no fixture {name}")
+                    continue
+                write_dos(path, FIXTURES[name])
+                drives |= {drive} - {None}
+            # Each example starts in its own folder with nothing noted, on a clear screen.
+            run += ["C:", f"CD \\{home}", f"SET CASE={home}", "SET DRV=", "SET CWD=", "CLS",
+                    f"CALL {case.example}", f"C:\\SCREENTX.COM >C:\\OUT\\{home}.SCR",
+                    f"CD >C:\\OUT\\{home}.CD"]
+        run[1:1] = [f"MOUNT {drive} {drive}" for drive in sorted(drives)]
+        write_dos(os.path.join(root, "RUN.BAT"), run + ["C:", "CD \\", "SET CASE="])
+        print(machine)
+
+
+def write_binary(path, source):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    open(path, "wb").write(open(source, "rb").read())
+
+
+def echo_pattern(line):
+    """What an ECHO line of the example shows, as a pattern: a %VARIABLE% can be anything."""
+    text = re.match(r"^ECHO (.*)$", line, re.I).group(1)
+    return re.compile(".*".join(re.escape(part) for part in re.split(r"%\w+%", text)))
+
+
+def check(engine, work, texts):
+    found = examples(texts)
+    for index, case in engine_cases(engine):
+        home = case_folder(index)
+        echoes = [echo_pattern(line) for line in found[case.example][1]
+                  if re.match(r"^ECHO [^.]", line, re.I) and line.upper() != "ECHO OFF"]
+        shows = [line.format(home="\\" + home) for line in case.shows]
+        for machine in case.machines[engine]:
+            where = f"{case.example} ({case.name}) on {machine}"
+            out = os.path.join(work, machine, "OUT", home)
+            if not os.path.exists(out + ".SCR"):
+                fault(f"{where}: no screen was read after it")
+                continue
+            screen = [row.rstrip() for row in dos_lines(out + ".SCR")]
+            while screen and not screen[-1]:
+                screen.pop()
+            rows = iter(screen)
+            missing = [line for line in shows if line not in rows]
+            if missing:
+                fault(f"{where}: the screen does not show {missing} in this order: {screen}")
+            for row in screen:
+                if row not in shows and any(echo.fullmatch(row) for echo in echoes):
+                    fault(f"{where}: the screen shows {row!r}, a message of another branch")
+            ended = dos_lines(out + ".CD")[0] if os.path.exists(out + ".CD") else None
+            if ended != f"C:\\{home}":
+                fault(f"{where}: it ended in {ended}, not in C:\\{home} where it started")
+            recorded = dos_lines(out + ".RAN")[0] if os.path.exists(out + ".RAN") else None
+            if recorded != case.recorded:
+                fault(f"{where}: its fixture recorded {recorded!r}, expected {case.recorded!r}")
+
+
+def main():
+    args = sys.argv[1:]
+    if len(args) >= 5 and args[0] == "prepare":
+        prepare(*args[1:5], args[5:])
+    elif len(args) >= 3 and args[0] == "check":
+        check(args[1], args[2], args[3:])
+    else:
+        sys.exit(__doc__)
+    sys.exit(1 if faults else 0)
+
+
+main()

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The batch examples of the DOS texts and the README, as examples.py extracts them, each run in
+# the engine's own shell on the machines where its branches part, and checked for what the text
+# says it does.
+#
+#   examples_test.sh TEXT_DIR README PROGRAM_DIR SCREENTX.COM [WORK_DIR]
+#
+# TEXT_DIR holds the texts as the package ships them (build/dist/BATTOOLS).
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+
+usage="usage: examples_test.sh TEXT_DIR README PROGRAM_DIR SCREENTX.COM [WORK_DIR]"
+text_dir=${1:?$usage}
+readme=${2:?$usage}
+program_dir=${3:?$usage}
+screen_reader=${4:?$usage}
+dos_need_files "$readme" "$screen_reader" "$program_dir"/{HWPROBE,DIRMARK,TOPDISK}.COM \
+    "$program_dir/BATRUN.EXE"
+dos_work_dir "${5:-}" examples
+texts=("$text_dir"/*.TXT "$readme")
+
+if ! machines=$(python3 "$DOSBOX_SCRIPTS_DIR/examples.py" prepare "$DOS_ENGINE" "$work" \
+    "$program_dir" "$screen_reader" "${texts[@]}"); then
+    echo "$machines" >&2
+    exit 1
+fi
+for machine in $machines; do
+    status=0
+    run_dosbox "$machine" "$work/$machine" RUN.BAT || status=$?
+    [[ $status -eq 77 ]] && exit 77
+    [[ $status -eq 0 ]] || dos_fail "$machine: the run failed (status $status)"
+done
+python3 "$DOSBOX_SCRIPTS_DIR/examples.py" check "$DOS_ENGINE" "$work" "${texts[@]}" >&2 ||
+    dos_failures=$((dos_failures + 1))
+
+if [[ $dos_failures -ne 0 ]]; then
+    echo "${5:+the DOS folders are kept in $work}" >&2
+    exit 1
+fi
+echo "every example did what its text says on $DOS_ENGINE_NAME's" $machines
