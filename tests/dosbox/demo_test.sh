@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# DEMO.BAT from the release package, in DOSBox: run with a log file from the unpacked folder
-# and from the floppy image in DOSBox's own shell, where every step works, and in a second
-# COMMAND.COM, which gives DIRMARK no environment block; and once without a log, on the
-# screen. The logs must show each tool's result; what depends on the machine (hwprobe's
+# DEMO.BAT from the release package, in DOSBox or DOSBox-X: run with a log file from the
+# unpacked folder and from the floppy image in the engine's own shell (where every step works
+# on DOSBox; DOSBox-X's gives DIRMARK no environment block), and in a second COMMAND.COM, which
+# gives DIRMARK none on both; and once without a log, on the screen. The logs must show each tool's result; what depends on the machine (hwprobe's
 # answers, drives, directories) is masked in the expected transcript.
 #
 #   demo_test.sh PACKAGE_DIR SCREENTX.COM [WORK_DIR]
@@ -45,9 +45,13 @@ status=0
 run_dosbox vgaonly "$work" RUN.BAT || status=$?
 [[ $status -eq 0 ]] || exit $status
 
+# In an engine's shell that keeps its environment below its own block, dirmark finds none, and
+# the demo goes the way it goes in a second COMMAND.COM.
+own_shell=own
+[[ $DOS_SHELL_ENV_FOUND -eq 1 ]] || own_shell=second
 if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$repo/tests/golden/demo_log.txt" \
-    "$work/BATTOOLS/LOG.TXT=own" "$work/FLOPPY.TXT=own" "$work/BATTOOLS/SECOND.TXT=second" \
-    "$work/SCREEN.TXT=screen"; then
+    "$work/BATTOOLS/LOG.TXT=$own_shell" "$work/FLOPPY.TXT=$own_shell" \
+    "$work/BATTOOLS/SECOND.TXT=second" "$work/SCREEN.TXT=screen"; then
     echo "${3:+the logs are kept in $work}" >&2
     exit 1
 fi
