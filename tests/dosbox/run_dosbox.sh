@@ -6,11 +6,12 @@
 #
 # DOS_ENGINE picks the DOS: dosbox (the default; the Debian package, DOSBOX names the program,
 # default dosbox from PATH) or dosbox-x (the npm package emulators, through run_dosbox_x.js
-# under the Node that the npm project in this folder pins). MACHINE is the engine's machine= value (one of DOS_MACHINES below), DIR the host
-# folder mounted as C:, BATCH the batch file in it. Exit status: 0 when the batch ran to its end,
-# 124 when the engine had to be stopped after DOSBOX_TIMEOUT seconds (default 30), 77 when the
-# engine is not installed on this machine, 1 for anything else; the console's last lines go to
-# stderr on failure.
+# under the Node that the npm project in this folder pins). MACHINE is the engine's machine=
+# value (one of DOS_MACHINES below), DIR the host folder mounted as C:, BATCH the batch file in
+# it. Exit status: 0 when the batch ran to its end, 124 when the engine had to be stopped after
+# DOSBOX_TIMEOUT seconds (default 30), 77 when the engine is not installed on this machine, 1
+# for anything else, a crash of the engine included; the console's last lines go to stderr on
+# failure.
 #
 # Sourced instead of run, it only defines the engine's facts and the helpers below, which the
 # scenario scripts share:

@@ -207,7 +207,8 @@ async function main() {
     });
     if (status === 0 && !panicked) {
         await copy_back(engine, dir, sent, sent_folders);
-        return 0;
+        // The emulator runs on while the files are read back.
+        if (!panicked) return 0;
     }
     if (status === kTimeout) {
         process.stderr.write(`run_dosbox_x: ${where} did not finish within ${seconds} s\n`);
