@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# DEMO.BAT from the release package, in DOSBox: run with a log file from the unpacked folder
-# and from the floppy image in DOSBox's own shell, where every step works, and in a second
-# COMMAND.COM, which gives DIRMARK no environment block; and twice without a log, on the
-# screen: with NOPAUSE set, and in a second COMMAND.COM whose standard input is a file, where
-# PAUSE reads its key from that file instead of waiting. The logs must show each tool's result;
-# what depends on the machine (hwprobe's answers, drives, directories) is masked in the
-# expected transcript. A run that waited for a key would not end: the log runs never pause.
+# DEMO.BAT from the release package, in DOSBox or DOSBox-X: run with a log file from the
+# unpacked folder and from the floppy image in the engine's own shell (where every step works
+# on DOSBox; DOSBox-X's gives DIRMARK no environment block), and in a second COMMAND.COM, which
+# gives DIRMARK none on both; and twice without a log, on the screen: with NOPAUSE set, and in a
+# second COMMAND.COM whose standard input is a file, where PAUSE reads its key from that file
+# instead of waiting. The logs must show each tool's result; what depends on the machine
+# (hwprobe's answers, drives, directories) is masked in the expected transcript. A run that
+# waited for a key would not end: the log runs never pause.
 #
 #   demo_test.sh PACKAGE_DIR SCREENTX.COM VERSION [WORK_DIR]
 #
@@ -58,9 +59,13 @@ status=0
 run_dosbox vgaonly "$work" RUN.BAT || status=$?
 [[ $status -eq 0 ]] || exit $status
 
+# In an engine's shell that keeps its environment below its own block, dirmark finds none, and
+# the demo goes the way it goes in a second COMMAND.COM.
+own_shell=own
+[[ $DOS_SHELL_ENV_FOUND -eq 1 ]] || own_shell=second
 if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript" \
-    "$work/BATTOOLS/LOG.TXT=own" "$work/FLOPPY.TXT=own" "$work/BATTOOLS/SECOND.TXT=second" \
-    "$work/SCREEN.TXT=screen" "$work/PAUSED.TXT=paused"; then
+    "$work/BATTOOLS/LOG.TXT=$own_shell" "$work/FLOPPY.TXT=$own_shell" \
+    "$work/BATTOOLS/SECOND.TXT=second" "$work/SCREEN.TXT=screen" "$work/PAUSED.TXT=paused"; then
     echo "${4:+the logs are kept in $work}" >&2
     exit 1
 fi

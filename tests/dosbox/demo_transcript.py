@@ -3,7 +3,8 @@
 
 usage: demo_transcript.py TRANSCRIPT LOG=SHELL...
 
-SHELL is "own" for a run in DOSBox's own shell and "second" for one in a second COMMAND.COM;
+SHELL is "own" for a run in a shell whose environment DIRMARK finds (DOSBox's own) and "second"
+for one where it finds none (a second COMMAND.COM, DOSBox-X's own shell);
 "screen" names what SCREENTX.COM read from the screen after a run in the own shell without a
 log and with NOPAUSE set, whose last rows must be the transcript's last lines, with no prompt of
 PAUSE among them; "paused" a screen read after a run without a log and without NOPAUSE, where

@@ -75,7 +75,7 @@ run_dosbox vgaonly "$work" TEST.BAT || status=$?
 [[ $status -eq 77 ]] && exit 77
 [[ $status -ne 0 ]] && dos_fail "run failed (status $status)"
 
-banner="$notice Set DRV and CWD."
+banner="DIRMARK $(dos_version) $notice Set DRV and CWD."
 no_parent="Sorry can't find Parent environment."
 shell_variables=("${DOS_SHELL_VARIABLES[@]}")
 [[ -f $work/SHELL1.TXT && ! -s $work/SHELL1.TXT ]] || dos_fail "DIRMARK wrote to standard output"

@@ -5,14 +5,13 @@
 //   HOLERUN KB PROGRAM REPORT [ARGUMENT...]
 //
 // The program's standard output goes to NUL. Writes "HOLE" lines into the file REPORT, which it
-// creates itself: DOSBox-X now and then crashes while a program writes to a standard output
-// redirected to a file, never while it writes to a file of its own. The lines: "HOLE exec E" (the
-// DOS error of 4Bh, 0 when it ran), "HOLE status N", "HOLE psp SEGMENT" (the program's process
-// header), one "HOLE changed PARAGRAPH BYTE VALUE" per changed byte (the first 16), PARAGRAPH
-// counted from the program's process header, and "HOLE changes N"; or "HOLE layout" and the
-// segments DOS gave. Exit status: 0, or 1 for a bad command line or a report it cannot create, 2
-// when the hole and the block above it do not lie one after the other, 3 when the program's process
-// header is not in the hole.
+// creates itself and closes before it ends. The lines: "HOLE exec E" (the DOS error of 4Bh, 0
+// when it ran), "HOLE status N", "HOLE psp SEGMENT" (the program's process header), one "HOLE
+// changed PARAGRAPH BYTE VALUE" per changed byte (the first 16), PARAGRAPH counted from the
+// program's process header, and "HOLE changes N"; or "HOLE layout" and the segments DOS gave. Exit
+// status: 0, or 1 for a bad command line or a report it cannot create, 2 when the hole and the
+// block above it do not lie one after the other, 3 when the program's process header is not in the
+// hole.
 #include "platform/command_line.h"
 #include "platform/interrupt.h"
 #include "platform/program.h"
@@ -92,33 +91,10 @@ uint16_t near_offset(const void* p) {
     return uint16_t(reinterpret_cast<uintptr_t>(p));
 }
 
-} // namespace
-
-int16_t program_main() {
-    const platform::ProgramSegmentPrefix psp = platform::own_process_header();
-    platform::CommandLine command_line{psp};
-    char word[platform::CommandLine::kWordCapacity];
-    uint16_t kb = 0;
-    if (!command_line.next_word(word)) return 1;
-    for (const char* c = word; *c >= '0' && *c <= '9'; ++c)
-        kb = uint16_t(kb * 10 + (*c - '0'));
-    char path[platform::CommandLine::kWordCapacity];
-    if (kb == 0 || kb >= 64 || !command_line.next_word(path) || !command_line.next_word(word))
-        return 1;
-    const uint16_t report = open_file(0x3C, word);
-    if (report == 0) return 1;
-    // The child's tail: the remaining words, each after a blank, then CR. Each word stood after
-    // a blank in our own tail as well, so the tail fits.
-    char tail[1 + platform::CommandLine::kWordCapacity];
-    uint8_t length = 0;
-    while (command_line.next_word(word)) {
-        tail[1 + length++] = ' ';
-        for (const char* c = word; *c != '\0'; ++c)
-            tail[1 + length++] = *c;
-    }
-    tail[0] = char(length);
-    tail[1 + length] = '\r';
-
+// Runs the program `path` with the command tail `tail` in a hole of `kb` KB and writes into
+// `report` what changed above it; returns HOLERUN's exit status.
+int16_t run_in_hole(uint16_t report, uint16_t kb, const char* path, const char* tail,
+                    platform::ProgramSegmentPrefix psp) {
     // The hole and the fence above it, one after the other; the hole is freed again, so that
     // DOS gives it to the child as the largest free block.
     const uint16_t hole_paragraphs = uint16_t(kb * 64);
@@ -144,8 +120,8 @@ int16_t program_main() {
     regs[Regs::kDl] = uint8_t(near_offset(path));
     regs[Regs::kBh] = uint8_t(near_offset(&block) >> 8);
     regs[Regs::kBl] = uint8_t(near_offset(&block));
-    // The program writes to NUL: what it prints is not what this checks, and its output would
-    // meet DOSBox-X's crash as well. The child inherits the handle; ours needs it no more.
+    // The program writes to NUL: what it prints is not what this checks. The child inherits the
+    // handle; ours needs it no more.
     if (const uint16_t null = open_file(0x3D, "NUL"); null != 0)
         force_duplicate(null, platform::kStandardOutput);
     const int16_t exec_error = platform::call_interrupt(0x21, regs, regs);
@@ -173,4 +149,45 @@ int16_t program_main() {
         }
     platform::print(report, "HOLE changes %d\n", changes);
     return 0;
+}
+
+// Function 3Eh: HOLERUN closes its report itself rather than leave it to DOS as it ends.
+void close_file(uint16_t handle) {
+    Regs regs{};
+    regs[Regs::kAh] = 0x3E;
+    regs[Regs::kBh] = uint8_t(handle >> 8);
+    regs[Regs::kBl] = uint8_t(handle);
+    platform::call_interrupt(0x21, regs, regs);
+}
+
+} // namespace
+
+int16_t program_main() {
+    const platform::ProgramSegmentPrefix psp = platform::own_process_header();
+    platform::CommandLine command_line{psp};
+    char word[platform::CommandLine::kWordCapacity];
+    uint16_t kb = 0;
+    if (!command_line.next_word(word)) return 1;
+    for (const char* c = word; *c >= '0' && *c <= '9'; ++c)
+        kb = uint16_t(kb * 10 + (*c - '0'));
+    char path[platform::CommandLine::kWordCapacity];
+    if (kb == 0 || kb >= 64 || !command_line.next_word(path) || !command_line.next_word(word))
+        return 1;
+    const uint16_t report = open_file(0x3C, word);
+    if (report == 0) return 1;
+    // The child's tail: the remaining words, each after a blank, then CR. Each word stood after
+    // a blank in our own tail as well, so the tail fits.
+    char tail[1 + platform::CommandLine::kWordCapacity];
+    uint8_t length = 0;
+    while (command_line.next_word(word)) {
+        tail[1 + length++] = ' ';
+        for (const char* c = word; *c != '\0'; ++c)
+            tail[1 + length++] = *c;
+    }
+    tail[0] = char(length);
+    tail[1 + length] = '\r';
+
+    const int16_t status = run_in_hole(report, kb, path, tail, psp);
+    close_file(report);
+    return status;
 }

@@ -72,7 +72,7 @@ for row in "${machines[@]}"; do
         cases+=("${selectors[i]}|${codes[i]}")
     done
     # Where the rules give the memory no code, the report still shows what the machine gave.
-    # The screen goes into a file only where it is read: see run_dosbox.sh on DOSBox-X.
+    # The screen goes into a file only where it is read.
     reads_report=false
     if [[ $machine == vgaonly || ${codes[3]} == 99 ]]; then
         reads_report=true

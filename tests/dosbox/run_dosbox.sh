@@ -6,12 +6,13 @@
 #
 # DOS_ENGINE picks the DOS: dosbox (the default; the Debian package, DOSBOX names the program,
 # default dosbox from PATH) or dosbox-x (the npm package emulators, through run_dosbox_x.js
-# under Node). MACHINE is the engine's machine= value (one of DOS_MACHINES below), DIR the host
-# folder mounted as C:, BATCH the batch file in it. Exit status: 0 when the batch ran to its end,
-# 124 when the engine had to be stopped after DOSBOX_TIMEOUT seconds (default 30), 77 when the
-# engine is not installed on this machine, 1 for anything else; the console's last lines go to
-# stderr on failure. On both engines a relative path in MOUNT names a folder in DIR, so a batch
-# can make another drive of one: MOUNT D D.
+# under the Node that the npm project in this folder pins). MACHINE is the engine's machine=
+# value (one of DOS_MACHINES below), DIR the host folder mounted as C:, BATCH the batch file in
+# it. Exit status: 0 when the batch ran to its end, 124 when the engine had to be stopped after
+# DOSBOX_TIMEOUT seconds (default 30), 77 when the engine is not installed on this machine, 1
+# for anything else, a crash of the engine included; the console's last lines go to stderr on
+# failure. On both engines a relative path in MOUNT names a folder in DIR, so a batch can make
+# another drive of one: MOUNT D D.
 #
 # Sourced instead of run, it only defines the engine's facts and the helpers below, which the
 # scenario scripts share:
@@ -23,6 +24,7 @@
 #   dos_add_status_reader DIR      puts ERRLVL.BAT into DIR (see that file for what it writes)
 #   dos_status DIR NAME            prints the exit status ERRLVL.BAT recorded under NAME
 #   dos_notice                     prints the authorship notice that the banners carry
+#   dos_version                    prints the release's version, as CMakeLists.txt gives it
 #   dos_need_files FILE...         ends the scenario with 1, naming the first FILE not built
 
 DOSBOX_SCRIPTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -112,6 +114,10 @@ dos_need_files() {
     done
 }
 
+dos_version() {
+    sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' "$DOSBOX_SCRIPTS_DIR/../../CMakeLists.txt"
+}
+
 dos_notice() {
     sed -n 's/.*kAuthorshipNotice\[\] = "\(.*\)";/\1/p' "$DOSBOX_SCRIPTS_DIR/../../platform/authorship.h"
 }
@@ -139,34 +145,31 @@ run_dosbox() {
     esac
 }
 
-# This DOSBox-X build crashes now and then (a RuntimeError inside its WebAssembly, in its DOS
-# file code) while a program writes to a standard output redirected to a file: measured, about
-# one run in ten of `HWPROBE ? >FILE` (a thousand bytes) and a third of the runs with five of
-# them, on a loaded machine; never with the output on the console, on NUL or in a file that the
-# program opened itself. HWPROBE run by HOLERUN in a 40 KB hole meets it too, about one run in
-# five, with no output at all; and the crashes come in runs of four and more now and then. The
-# runner leaves the folder untouched then, so the run is made again, a few times at most; a
-# crash is never what a program under test did, and every run that ends is checked in full.
-kDosboxXAttempts=8
+# DOSBox-X's JSPI build needs WebAssembly's promise integration, which Node has from version 24
+# on: the npm project beside this file pins that Node, and npm links its binary here.
+kDosboxXNode=$DOSBOX_SCRIPTS_DIR/node_modules/.bin/node
 
 run_dosbox_x_engine() {
-    if ! command -v node >/dev/null 2>&1; then
-        echo "run_dosbox: no node on this machine for DOSBox-X (tools/prepare-build installs it)" >&2
+    if [[ ! -x $kDosboxXNode ]]; then
+        echo "run_dosbox: no $kDosboxXNode for DOSBox-X: run \"npm ci\" in $DOSBOX_SCRIPTS_DIR" \
+            "(tools/prepare-build does)" >&2
         return 77
     fi
-    # The runner stops the emulator itself after DOSBOX_TIMEOUT; this outer limit is only for a
-    # Node that stopped answering altogether.
-    local seconds=${DOSBOX_TIMEOUT:-30} status attempt
-    for ((attempt = 1; attempt <= kDosboxXAttempts; ++attempt)); do
-        status=0
-        timeout -k 5 $((seconds + 30)) node "$DOSBOX_SCRIPTS_DIR/run_dosbox_x.js" "$@" || status=$?
-        [[ $status -eq 75 ]] || break
-        echo "run_dosbox: DOSBox-X crashed (attempt $attempt of $kDosboxXAttempts)" >&2
-    done
+    # The runner stops the emulator itself after DOSBOX_TIMEOUT (status 124); this outer limit is
+    # only for a Node that stopped answering altogether, so it kills at once.
+    local seconds=$((${DOSBOX_TIMEOUT:-30} + 30)) status=0
+    timeout -s KILL $seconds "$kDosboxXNode" "$DOSBOX_SCRIPTS_DIR/run_dosbox_x.js" "$@" ||
+        status=$?
     case $status in
-        0 | 77 | 124) return $status ;;
-        137) return 124 ;;
-        *) return 1 ;;
+        0 | 1 | 77 | 124) return $status ;;
+        137)
+            echo "run_dosbox: DOSBox-X ($1, $3): Node did not end within $seconds s" >&2
+            return 124
+            ;;
+        *)
+            echo "run_dosbox: DOSBox-X ($1, $3): Node ended with status $status" >&2
+            return 1
+            ;;
     esac
 }
 

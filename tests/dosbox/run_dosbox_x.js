@@ -5,29 +5,41 @@
 //   run_dosbox_x.js MACHINE DIR BATCH
 //
 // MACHINE is DOSBox-X's machine= value, DIR the host folder that becomes C:, BATCH the batch file
-// in it. Exit status: 0 when the batch ran to its end, 124 when the run was stopped after
-// DOSBOX_TIMEOUT seconds (default 30), 77 when the package is not installed (npm ci in this
-// folder), 75 when the emulator itself crashed (the folder is left as it was, so the run can be
-// made again), 1 for anything else; the console's last lines go to stderr on failure.
-// run_dosbox.sh calls this for DOS_ENGINE=dosbox-x and checks the machine name first.
+// in it. Exit status: 0 when the batch ran to its end and the engine reported no error, 124 when
+// the run was stopped after DOSBOX_TIMEOUT seconds (default 30), 77 when the package or a Node
+// with WebAssembly promise integration is not there (npm ci in this folder installs both), 1 for
+// anything else, a crash of the emulator included; the engine's message and the console's last
+// lines go to stderr on failure. run_dosbox.sh calls this for DOS_ENGINE=dosbox-x, under the Node
+// of this folder's npm project, and checks the machine name first.
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 
-const kTimeout = 124, kNoEngine = 77, kCrashed = 75, kFailed = 1;
+const kTimeout = 124, kNoEngine = 77, kFailed = 1;
 // Written by the autoexec only once control is back from the batch, as with DOSBox, so a batch
 // that stopped halfway cannot pass for one that finished.
 const kDoneFile = 'RUNDONE.TXT';
 const kPollMilliseconds = 200;
+const kShownErrors = 10;
 
 function usage_error(text) {
     process.stderr.write(`run_dosbox_x: ${text}\n`);
     process.exit(kFailed);
 }
 
-// The package is a browser bundle: these globals are what it looks for before it loads in Node.
+// The package, loaded from its browser bundle into a Node that can run its JSPI build.
 function load_emulators() {
+    // The package's default DOSBox-X build pauses the emulator through Asyncify, and crashes now
+    // and then where a pause lands in a nested real-mode interrupt that Asyncify was not prepared
+    // for (measured: one run in six to ten, more on a loaded machine); its JSPI build pauses
+    // through WebAssembly's promise integration instead, which Node has on by default from 24 on.
+    if (typeof WebAssembly.Suspending !== 'function') {
+        process.stderr.write(`run_dosbox_x: Node ${process.version} has no WebAssembly promise ` +
+                             `integration: run this under ${__dirname}/node_modules/.bin/node\n`);
+        process.exit(kNoEngine);
+    }
+    // What the bundle looks for before it loads in Node.
     globalThis.window = globalThis;
     globalThis.self = globalThis;
     globalThis.addEventListener = () => {};
@@ -90,7 +102,7 @@ function conf_text(machine, batch, empty_folders) {
 const kPackageFolder = '.jsdos';
 
 // Everything is read from the emulator before anything is written, so a crash meanwhile leaves
-// the folder as it was and the run can be made again from the same start.
+// the folder as it was, not half copied back.
 async function copy_back(engine, dir, sent, sent_folders) {
     const folders = [], files = new Map();
     const walk = async (node, prefix) => {
@@ -140,15 +152,43 @@ async function main() {
     for (const [name, contents] of sent) init.push({path: name, contents: new Uint8Array(contents)});
 
     let console_text = '';
+    // The engine's error messages. Those tagged "panic" are what the emulator's runtime itself
+    // reports (an abort, the WebAssembly's standard error), which the package too treats as fatal:
+    // a run with one has failed, whatever it wrote. The others are DOSBox-X's own log lines at
+    // error level, which programs cause as well (an int 33h without a mouse driver logs "Illegal
+    // Unhandled Interrupt"): they are shown only when the run failed anyway, the first few of
+    // them (a program that loops on an illegal instruction makes thousands).
+    const engine_errors = [];
+    let panicked = false, errors_left_off = 0;
     const where = `DOSBox-X (${machine}, ${batch})`;
+    const show_failure = () => {
+        for (const message of engine_errors) {
+            process.stderr.write(`run_dosbox_x: ${where} reported an error: ${message}\n`);
+        }
+        if (errors_left_off > 0) {
+            process.stderr.write(`run_dosbox_x: ... and ${errors_left_off} more errors\n`);
+        }
+        process.stderr.write(`--- DOSBox-X console, last lines:\n${console_tail(console_text)}\n`);
+    };
     const crashed = (error) => {
         process.stderr.write(`run_dosbox_x: ${where} crashed: ${String(error).slice(0, 200)}\n`);
-        process.stderr.write(`--- DOSBox-X console, last lines:\n${console_tail(console_text)}\n`);
-        process.exit(kCrashed);
+        show_failure();
+        process.exit(kFailed);
     };
     process.on('uncaughtException', crashed);
     process.on('unhandledRejection', crashed);
-    const engine = await emulators.dosboxXNode(init);
+    const engine = await emulators.dosboxXJspiDirect(init);
+    engine.events().onMessage((type, ...args) => {
+        if (type !== 'error') return;
+        const message = args.join(' ');
+        const panic = message.startsWith('[panic]');
+        panicked ||= panic;
+        if (panic || engine_errors.length < kShownErrors) {
+            engine_errors.push(message);
+        } else {
+            ++errors_left_off;
+        }
+    });
     const status = await new Promise((resolve) => {
         const finish = (value) => {
             clearTimeout(timer);
@@ -165,20 +205,21 @@ async function main() {
         });
         engine.events().onExit(() => finish(kFailed));
     });
-    if (status === 0) {
+    if (status === 0 && !panicked) {
         await copy_back(engine, dir, sent, sent_folders);
-    } else if (status === kTimeout) {
+        // The emulator runs on while the files are read back.
+        if (!panicked) return 0;
+    }
+    if (status === kTimeout) {
         process.stderr.write(`run_dosbox_x: ${where} did not finish within ${seconds} s\n`);
-    } else {
+    } else if (status !== 0) {
         process.stderr.write(`run_dosbox_x: ${where} stopped before the batch ended\n`);
     }
-    if (status !== 0) {
-        process.stderr.write(`--- DOSBox-X console, last lines:\n${console_tail(console_text)}\n`);
-    }
-    // process.exit ends the emulator with the program, even one that hangs.
-    return status;
+    show_failure();
+    return status || kFailed;
 }
 
+// process.exit ends the emulator with the program, even one that hangs.
 main().then(
     (status) => process.exit(status),
     (error) => {
