@@ -121,7 +121,9 @@ TEST(BatrunProgram, Exec_ChildSeesFcbsEnvironmentAndBlock) {
         EXPECT_EQ(seen.environment, run->machine.read_word(model::linear(psp, 0x2C))) << c.name;
         EXPECT_EQ(seen.fcb1, c.fcb1) << c.name;
         EXPECT_EQ(seen.fcb2, c.fcb2) << c.name;
-        EXPECT_LE(block_paragraphs * 16u, 2048u) << c.name << ": the block batrun holds";
+        // The block DOS gave it, exactly: its image and the stack the link reserves.
+        EXPECT_EQ(block_paragraphs * 16u, link_symbol("BATRUN.EXE", "stack_top"))
+            << c.name << ": the block batrun holds";
         EXPECT_TRUE(run->machine.records().resize_requests.empty()) << c.name;
     }
 }

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# "/?" on every tool, in one batch file: HWPROBE shows the screen and status it shows for "?",
+# DIRMARK, TOPDISK and BATRUN show their short help (BATRUN its usage) and do nothing else: no
+# DRV or CWD in the shell's environment, the current drive still C:, no child.
+#
+#   help_test.sh HWPROBE.COM DIRMARK.COM TOPDISK.COM BATRUN.EXE [WORK_DIR]
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+
+usage="usage: help_test.sh HWPROBE.COM DIRMARK.COM TOPDISK.COM BATRUN.EXE [WORK_DIR]"
+programs=("${1:?$usage}" "${2:?$usage}" "${3:?$usage}" "${4:?$usage}")
+dos_need_files "${programs[@]}"
+dos_work_dir "${5:-}" help
+for program in "${programs[@]}"; do
+    cp "$program" "$work/$(basename "$program")"
+done
+dos_add_status_reader "$work"
+dos_write "$work/X.BAT" '@echo off' 'echo the child ran>C:\CHILD.TXT'
+dos_write "$work/TEST.BAT" '@echo off' \
+    'HWPROBE.COM ? >C:\SCREEN.TXT' 'call ERRLVL.BAT question' \
+    'HWPROBE.COM /? >C:\HWPROBE.TXT' 'call ERRLVL.BAT hwprobe' \
+    'DIRMARK.COM /? >C:\DIRMARK.TXT' 'call ERRLVL.BAT dirmark' 'set >C:\SET.TXT' \
+    'TOPDISK.COM   /? >C:\TOPDISK.TXT' 'call ERRLVL.BAT topdisk' 'cd >C:\DRIVE.TXT' \
+    'BATRUN.EXE /? X.BAT >C:\BATRUN.TXT' 'call ERRLVL.BAT batrun'
+
+status=0
+run_dosbox vgaonly "$work" TEST.BAT || status=$?
+[[ $status -eq 0 ]] || exit $status
+
+version=$(dos_version)
+expect_text() { # FILE TEXT: the file holds exactly TEXT, its line ends CR LF
+    local got
+    got=$(od -An -c <"$work/$1" 2>/dev/null)
+    [[ $got == "$(printf '%s\n' "$2" | sed 's/$/\r/' | od -An -c)" ]] ||
+        dos_fail "$1 differs; expected, then got:"$'\n'"$2"$'\n'"$(cat "$work/$1" 2>/dev/null)"
+}
+expect_text DIRMARK.TXT "DIRMARK $version sets DRV and CWD in the environment of its command interpreter.
+Usage: DIRMARK
+Exit status: 0 set, 1 no room, 2 no environment, 3 no directory"
+expect_text TOPDISK.TXT "TOPDISK $version makes the last valid drive current.
+Usage: TOPDISK
+Exit status: 0"
+expect_text BATRUN.TXT "usage: batrun y:command.com batchfile.name
+       where y: is the drive with command.com"
+cmp -s "$work/SCREEN.TXT" "$work/HWPROBE.TXT" || dos_fail "HWPROBE /? showed other than HWPROBE ?"
+[[ -s $work/HWPROBE.TXT ]] || dos_fail "HWPROBE /? showed nothing"
+[[ $(dos_status "$work" hwprobe) == "$(dos_status "$work" question)" ]] ||
+    dos_fail "HWPROBE /? ended with $(dos_status "$work" hwprobe), ? with $(dos_status "$work" question)"
+for tool in dirmark topdisk batrun; do
+    [[ $(dos_status "$work" $tool) == 0 ]] ||
+        dos_fail "$tool /? ended with $(dos_status "$work" $tool)"
+done
+grep -qE '^(DRV|CWD)=' "$work/SET.TXT" && dos_fail "DIRMARK /? set variables: $(cat "$work/SET.TXT")"
+[[ $(tr -d '\r\n' <"$work/DRIVE.TXT" 2>/dev/null) == 'C:\' ]] ||
+    dos_fail "TOPDISK /? changed the drive: $(cat "$work/DRIVE.TXT" 2>/dev/null)"
+[[ -f $work/CHILD.TXT ]] && dos_fail "BATRUN /? X.BAT ran the child"
+
+[[ $dos_failures -eq 0 ]] || exit 1
+echo "/? showed each tool's help and did nothing else"
