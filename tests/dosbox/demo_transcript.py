@@ -79,23 +79,24 @@ def check_screen(name, text, want):
         fail(f"{name}: the screen ends with {rows[-SCREEN_TAIL:]}, expected {want[-SCREEN_TAIL:]}")
 
 
-PAUSE_PROMPT = "Press any key to continue."
+# PAUSE's prompt as DOSBox and as DOSBox-X word it.
+PAUSE_PROMPTS = {"Press any key to continue.", "Press any key to continue . . ."}
 
 
 def check_pauses(name, text, paused):
     rows = [row for row in text.split("\r\n") if row]
     headings = [number for number, row in enumerate(rows) if row.startswith("== ")]
     if not paused:
-        if PAUSE_PROMPT in rows:
+        if PAUSE_PROMPTS & set(rows):
             fail(f"{name}: PAUSE's prompt is on the screen, though NOPAUSE was set: {rows}")
         return
     if len(headings) < 2:
         fail(f"{name}: the screen shows fewer than two parts: {rows}")
         return
     for number in headings:
-        if number > 0 and rows[number - 1] != PAUSE_PROMPT:
+        if number > 0 and rows[number - 1] not in PAUSE_PROMPTS:
             fail(f"{name}: {rows[number]!r} follows {rows[number - 1]!r}, not PAUSE's prompt")
-    if PAUSE_PROMPT in rows[headings[-1]:]:
+    if PAUSE_PROMPTS & set(rows[headings[-1]:]):
         fail(f"{name}: the last part, {rows[headings[-1]]!r}, pauses after it")
 
 
