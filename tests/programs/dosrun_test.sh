@@ -86,6 +86,14 @@ expect 0 'current drive: Z:  \(changed from C:\)' "$dosrun" --dir='Z:\' "$topdis
 expect 0 'exit status: 8' "$dosrun" --exec-error=8 "$batrun" 'Z:\COMMAND.COM' X.BAT
 expect 0 'Z:\\COMMAND.COM with tail "/c X.BAT", refused with error 8' \
     "$dosrun" --exec-error=8 "$batrun" 'Z:\COMMAND.COM' X.BAT
+# On the worst DOS the register contract allows, a tool's run is the same as on the plain one.
+plain=$("$dosrun" --video=ega-color "$program" '?' 2>&1)
+worst=$("$dosrun" --video=ega-color --worst-dos "$program" '?' 2>&1)
+if [[ $plain != "$worst" || $plain != *'exit status: 3'* ]]; then
+    echo "FAIL: --worst-dos changed HWPROBE ?'s run; plain, then worst:" >&2
+    printf '%s\n%s\n' "$plain" "$worst" >&2
+    failures=$((failures + 1))
+fi
 
 # --help is an answer, not a mistake: the usage on standard output alone, exit status 0.
 help_out=$("$dosrun" --help 2>"$work/help.err")
