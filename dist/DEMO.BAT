@@ -10,6 +10,8 @@ SET DEMOLOG=%1
 IF "%1"=="" SET DEMOLOG=CON
 SET DEMOWAIT=
 IF "%1"=="" IF "%NOPAUSE%"=="" SET DEMOWAIT=1
+REM Each pause is jumped over, not written under IF: the web page's DOSBox
+REM engine stops for good at a PAUSE that an IF runs.
 ECHO BATTOOLS @VERSION@ demo>>%DEMOLOG%
 
 ECHO.>>%DEMOLOG%
@@ -88,10 +90,14 @@ IF ERRORLEVEL 25 SET DEMOVAL=Y:
 IF ERRORLEVEL 26 SET DEMOVAL=Z:
 IF ERRORLEVEL 27 SET DEMOVAL=could not be determined
 ECHO    HWPROBE C  COMSPEC drive  %DEMOVAL%>>%DEMOLOG%
-IF "%DEMOWAIT%"=="1" PAUSE
+IF NOT "%DEMOWAIT%"=="1" GOTO WAITED1
+PAUSE
+:WAITED1
 ECHO    HWPROBE ? prints its help screen and a report of all six:>>%DEMOLOG%
 HWPROBE ?>>%DEMOLOG%
-IF "%DEMOWAIT%"=="1" PAUSE
+IF NOT "%DEMOWAIT%"=="1" GOTO WAITED2
+PAUSE
+:WAITED2
 
 ECHO == DIRMARK: the current drive and directory into DRV and CWD>>%DEMOLOG%
 SET DEMODRV=
@@ -121,7 +127,9 @@ GOTO MARKED
 :MARKROOM
 ECHO    DIRMARK ended with 1: no room in the environment.>>%DEMOLOG%
 :MARKED
-IF "%DEMOWAIT%"=="1" PAUSE
+IF NOT "%DEMOWAIT%"=="1" GOTO WAITED3
+PAUSE
+:WAITED3
 
 ECHO.>>%DEMOLOG%
 ECHO == TOPDISK: the last drive becomes the current drive>>%DEMOLOG%
@@ -144,7 +152,9 @@ GOTO TOPDONE
 :TOPSKIP
 ECHO    Skipped: without DRV and CWD the demo could not come back.>>%DEMOLOG%
 :TOPDONE
-IF "%DEMOWAIT%"=="1" PAUSE
+IF NOT "%DEMOWAIT%"=="1" GOTO WAITED4
+PAUSE
+:WAITED4
 
 ECHO.>>%DEMOLOG%
 ECHO == BATRUN: DEMORUN.BAT in a second command interpreter>>%DEMOLOG%
