@@ -78,7 +78,7 @@ function showScreen(rows) {
 
 class PageRun {
     constructor(page, origin, font) {
-        Object.assign(this, {page, origin, font, problems: [], bytes: 0});
+        Object.assign(this, {page, origin, font, problems: [], bytes: 0, rows: null});
         page.on('pageerror', (error) => this.problems.push(`page error: ${error.message}`));
         page.on('console', (message) => {
             if (message.type() === 'error') this.problems.push(`console error: ${message.text()}`);
@@ -122,25 +122,46 @@ class PageRun {
             return {width: image.width, height: image.height, data: btoa(binary)};
         });
         if (!frame) return [];
-        return screenRows({...frame, data: Buffer.from(frame.data, 'base64')}, this.font);
+        try {
+            return screenRows({...frame, data: Buffer.from(frame.data, 'base64')}, this.font);
+        } catch (error) {
+            throw new TestFailure(`the DOS screen cannot be read: ${error.message}`);
+        }
     }
 
-    // Polls the screen until found(rows) returns a value, and returns that; fails naming what it
-    // waited for when the page crashed or the guard ran out.
-    async waitFor(what, found) {
+    // Calls attempt() until it returns a value, and returns that; fails naming what it waited
+    // for when the page went wrong meanwhile or the guard ran out.
+    async poll(what, attempt) {
         const deadline = Date.now() + kStepTimeoutMilliseconds;
-        let rows = [];
         for (;;) {
             this.check();
-            rows = await this.screen();
-            const result = await found(rows);
+            const result = await attempt();
             if (result !== undefined) return result;
             if (Date.now() > deadline) {
-                throw new TestFailure(`no ${what} within ${kStepTimeoutMilliseconds / 1000} s; ` +
-                                      `the screen:\n${showScreen(rows)}`);
+                const shown = this.rows ? `; the screen:\n${showScreen(this.rows)}` : '';
+                throw new TestFailure(`no ${what} within ${kStepTimeoutMilliseconds / 1000} s` +
+                                      `${await this.stoppedNote()}${shown}`);
             }
             await new Promise((resolve) => setTimeout(resolve, kPollMilliseconds));
         }
+    }
+
+    // Whether the emulator still runs: its count of sleeps grows while it does, even when DOS
+    // waits for a key. This engine stops for good when a PAUSE runs under IF (measured).
+    async stoppedNote() {
+        const sleeps = () => this.page.evaluate(async () => {
+            const ci = window.dosCommandInterface;
+            return ci ? (await ci.asyncifyStats()).sleepCount : null;
+        });
+        const before = await sleeps();
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        if (before === null || before !== await sleeps()) return '';
+        return ' (the emulator has stopped running, as this engine does at a PAUSE run under IF)';
+    }
+
+    // Reads the screen until found(rows) returns a value.
+    async waitFor(what, found) {
+        return this.poll(what, async () => found(this.rows = await this.screen()));
     }
 
     // Types a command line as a user does, capitals with Shift, and returns the lines it wrote on
@@ -178,8 +199,9 @@ async function run(browser, url, font, workDir) {
     const pageRun = new PageRun(page, new URL(url).origin, font);
     const started = Date.now();
     await page.goto(url);
-    await page.waitForFunction(() => window.dosCommandInterface,
-                               {timeout: kStepTimeoutMilliseconds});
+    await pageRun.poll('command interface of the emulator (window.dosCommandInterface)',
+                       async () => (await page.evaluate(() => !!window.dosCommandInterface)) ||
+                                   undefined);
     await page.evaluate(() => {
         window.dosCommandInterface.events().onExit(() => console.error('the emulator exited'));
     });
