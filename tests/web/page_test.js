@@ -184,11 +184,8 @@ class PageRun {
     }
 
     async readFile(name) {
-        const data = await this.page.evaluate(async (file) => {
-            const bytes = await window.dosCommandInterface.fsReadFile(file);
-            return btoa(String.fromCharCode(...bytes));
-        }, name);
-        return Buffer.from(data, 'base64');
+        return Buffer.from(await this.page.evaluate(async (file) =>
+            Array.from(await window.dosCommandInterface.fsReadFile(file)), name));
     }
 }
 
