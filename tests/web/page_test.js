@@ -1,0 +1,281 @@
+#!/usr/bin/env node
+// The web page in headless Chromium, from a server on this machine: the demo runs to its end
+// (a key at each of its pauses) and leaves the prompt in C:\BATTOOLS; DEMO LOG.TXT typed there
+// writes a log that passes the demo's transcript check; HWPROBE A gives the VGA code, 4. Every
+// request must go to the local server, and the emulator must not crash. What the DOS screen
+// shows is read from the emulator's frames (screen_text.js), not from its console output,
+// which drops lines now and then (seen while DEMO LOG.TXT ran).
+//
+//   page_test.js WEB_DIR WORK_DIR
+//
+// WEB_DIR is build/dist/web (tools/pack-web); WORK_DIR receives the log read back (LOG.TXT)
+// and a screenshot of the page at the end (page.png). CHROMIUM names the browser (default:
+// chromium or chromium-browser on the PATH).
+'use strict';
+
+const {execFileSync, spawnSync} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {screenRows} = require('./screen_text.js');
+
+const kRepo = path.resolve(__dirname, '..', '..');
+const kModules = path.join(kRepo, 'web', 'node_modules');
+const kTranscript = path.join(kRepo, 'tests', 'golden', 'demo_log.txt');
+const kTranscriptCheck = path.join(kRepo, 'tests', 'dosbox', 'demo_transcript.py');
+// DOSBox's prompt in the release folder, and the line its PAUSE shows (measured in this engine).
+const kPrompt = 'C:\\BATTOOLS>';
+const kPauseLine = 'Press any key to continue.';
+// A line that shows whether the errorlevel is VGA's code.
+const kErrorlevelLine = 'IF ERRORLEVEL 4 IF NOT ERRORLEVEL 5 ECHO errorlevel 4';
+// A guard against a hung page, not a measurement: the demo takes a few seconds.
+const kStepTimeoutMilliseconds = 90000;
+const kPollMilliseconds = 100;
+
+class TestFailure extends Error {}
+
+function findChromium() {
+    if (process.env.CHROMIUM) return process.env.CHROMIUM;
+    for (const name of ['chromium', 'chromium-browser']) {
+        const found = spawnSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'});
+        if (found.status === 0) return found.stdout.trim();
+    }
+    throw new TestFailure('no chromium on the PATH and no CHROMIUM set (tools/prepare-build ' +
+                          'installs Debian\'s chromium)');
+}
+
+function loadPuppeteer() {
+    try {
+        return require(path.join(kModules, 'puppeteer-core'));
+    } catch {
+        throw new TestFailure(`no puppeteer-core in ${kModules}: run npm ci in web/ ` +
+                              '(tools/prepare-build does)');
+    }
+}
+
+// How the engine draws each character, from the engine the page ships, drawn by itself.
+function readFont() {
+    const output = execFileSync(process.execPath, [path.join(__dirname, 'screen_glyphs.js'),
+                                                   path.join(kModules, 'emulators')],
+                                {encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit']});
+    return JSON.parse(output);
+}
+
+function lastTranscriptLine() {
+    const lines = fs.readFileSync(kTranscript, 'utf8').split('\n').filter((line) => line.trim());
+    return lines[lines.length - 1];
+}
+
+function lastRow(rows) {
+    let last = rows.length - 1;
+    while (last > 0 && !rows[last]) --last;
+    return last;
+}
+
+function showScreen(rows) {
+    return rows.slice(0, lastRow(rows) + 1).map((row) => `  |${row}`).join('\n');
+}
+
+class PageRun {
+    constructor(page, origin, font) {
+        Object.assign(this, {page, origin, font, problems: [], bytes: 0, rows: null});
+        page.on('pageerror', (error) => this.problems.push(`page error: ${error.message}`));
+        page.on('console', (message) => {
+            if (message.type() === 'error') this.problems.push(`console error: ${message.text()}`);
+        });
+        page.on('request', (request) => {
+            const url = new URL(request.url());
+            if (url.protocol === 'data:' || url.protocol === 'blob:' || url.origin === origin) {
+                request.continue();
+            } else {
+                this.problems.push(`a request to another host: ${request.url()}`);
+                request.abort();
+            }
+        });
+        page.on('requestfinished', (request) => {
+            const response = request.response();
+            if (response.status() >= 400) {
+                this.problems.push(`${request.url()}: HTTP ${response.status()}`);
+            }
+            this.bytes += Number(response.headers()['content-length'] || 0);
+        });
+    }
+
+    check() {
+        if (this.problems.length) throw new TestFailure(this.problems.join('\n'));
+    }
+
+    async screen() {
+        const frame = await this.page.evaluate(async () => {
+            let image;
+            try {
+                image = await window.dosCommandInterface.screenshot();
+            } catch (error) {
+                // Before its first frame the emulator has no screen to show.
+                if (error.message === 'No frame received') return null;
+                throw error;
+            }
+            let binary = '';
+            for (let at = 0; at < image.data.length; at += 0x8000) {
+                binary += String.fromCharCode(...image.data.subarray(at, at + 0x8000));
+            }
+            return {width: image.width, height: image.height, data: btoa(binary)};
+        });
+        if (!frame) return [];
+        try {
+            return screenRows({...frame, data: Buffer.from(frame.data, 'base64')}, this.font);
+        } catch (error) {
+            throw new TestFailure(`the DOS screen cannot be read: ${error.message}`);
+        }
+    }
+
+    // Calls attempt() until it returns a value, and returns that; fails naming what it waited
+    // for when the page went wrong meanwhile or the guard ran out.
+    async poll(what, attempt) {
+        const deadline = Date.now() + kStepTimeoutMilliseconds;
+        for (;;) {
+            this.check();
+            const result = await attempt();
+            if (result !== undefined) return result;
+            if (Date.now() > deadline) {
+                const shown = this.rows ? `; the screen:\n${showScreen(this.rows)}` : '';
+                throw new TestFailure(`no ${what} within ${kStepTimeoutMilliseconds / 1000} s` +
+                                      `${await this.stoppedNote()}${shown}`);
+            }
+            await new Promise((resolve) => setTimeout(resolve, kPollMilliseconds));
+        }
+    }
+
+    // Whether the emulator still runs: its count of sleeps grows while it does, even when DOS
+    // waits for a key. This engine stops for good when a PAUSE runs under IF (measured).
+    async stoppedNote() {
+        const sleeps = () => this.page.evaluate(async () => {
+            const ci = window.dosCommandInterface;
+            return ci ? (await ci.asyncifyStats()).sleepCount : null;
+        });
+        const before = await sleeps();
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        if (before === null || before !== await sleeps()) return '';
+        return ' (the emulator has stopped running, as this engine does at a PAUSE run under IF)';
+    }
+
+    // Reads the screen until found(rows) returns a value.
+    async waitFor(what, found) {
+        return this.poll(what, async () => found(this.rows = await this.screen()));
+    }
+
+    // Types a command line as a user does, capitals with Shift, and returns the lines it wrote on
+    // the screen once the prompt is back below it.
+    async command(line) {
+        for (const character of line) {
+            if (/[A-Z]/.test(character)) await this.page.keyboard.down('Shift');
+            await this.page.keyboard.press(character === ' ' ? 'Space' : character);
+            if (/[A-Z]/.test(character)) await this.page.keyboard.up('Shift');
+        }
+        await this.page.keyboard.press('Enter');
+        return this.waitFor(`prompt after ${line}`, (rows) => {
+            const typed = rows.lastIndexOf(kPrompt + line), last = lastRow(rows);
+            if (typed >= 0 && last > typed && rows[last] === kPrompt) {
+                // The shell ends each command with an empty line.
+                return rows.slice(typed + 1, lastRow(rows.slice(0, last)) + 1);
+            }
+            return undefined;
+        });
+    }
+
+    async readFile(name) {
+        return Buffer.from(await this.page.evaluate(async (file) =>
+            Array.from(await window.dosCommandInterface.fsReadFile(file)), name));
+    }
+}
+
+async function run(browser, url, font, workDir) {
+    const page = await browser.newPage();
+    await page.setViewport({width: 1024, height: 768});
+    await page.setRequestInterception(true);
+    const pageRun = new PageRun(page, new URL(url).origin, font);
+    const started = Date.now();
+    await page.goto(url);
+    await pageRun.poll('command interface of the emulator (window.dosCommandInterface)',
+                       async () => (await page.evaluate(() => !!window.dosCommandInterface)) ||
+                                   undefined);
+    await page.evaluate(() => {
+        window.dosCommandInterface.events().onExit(() => console.error('the emulator exited'));
+    });
+    const firstScreen = await pageRun.waitFor('DOS screen', (rows) =>
+        rows.some((row) => row) ? Date.now() - started : undefined);
+    // The keys go where a user's would: to the DOS screen, once clicked.
+    await page.click('#dos');
+
+    const demoEnd = lastTranscriptLine();
+    let pauses = 0, pressedAt = null;
+    await pageRun.waitFor(`"${demoEnd}" above the prompt ${kPrompt}`, async (rows) => {
+        const last = lastRow(rows), shown = rows.join('\n');
+        if (rows[last] === kPauseLine && shown !== pressedAt) {
+            // Once for each pause: the screen stays as it is until DOS has read the key.
+            await page.keyboard.press('Space');
+            pressedAt = shown;
+            ++pauses;
+            return undefined;
+        }
+        return rows[last] === kPrompt && rows[last - 1] === demoEnd ? true : undefined;
+    });
+    console.log(`the demo ended at the prompt after ${pauses} pauses; the first DOS screen ` +
+                `came ${firstScreen} ms after navigation, the page took ${pageRun.bytes} bytes`);
+
+    await pageRun.command('DEMO LOG.TXT');
+    const log = path.join(workDir, 'LOG.TXT');
+    fs.writeFileSync(log, await pageRun.readFile('BATTOOLS/LOG.TXT'));
+    const checked = spawnSync('python3', [kTranscriptCheck, kTranscript, `${log}=own`],
+                              {encoding: 'utf8'});
+    if (checked.status !== 0) {
+        throw new TestFailure(`DEMO LOG.TXT: the log read back (${log}) fails the transcript ` +
+                              `check:\n${checked.stdout}${checked.stderr}`);
+    }
+    console.log('DEMO LOG.TXT wrote a log that passes the transcript check');
+
+    const probe = await pageRun.command('HWPROBE A');
+    const shown = await pageRun.command(kErrorlevelLine);
+    if (probe.length || shown.join('\n') !== 'errorlevel 4') {
+        throw new TestFailure(`HWPROBE A: expected no output and then "errorlevel 4" from ` +
+                              `"${kErrorlevelLine}", the screen shows ` +
+                              `${JSON.stringify(probe)} and ${JSON.stringify(shown)}`);
+    }
+    console.log('HWPROBE A ended with 4, VGA');
+    pageRun.check();
+    await page.screenshot({path: path.join(workDir, 'page.png'), fullPage: true});
+}
+
+async function main() {
+    const [webDir, workDir] = process.argv.slice(2);
+    if (!webDir || !workDir) throw new TestFailure('usage: page_test.js WEB_DIR WORK_DIR');
+    if (!fs.existsSync(path.join(webDir, 'index.html'))) {
+        throw new TestFailure(`no page in ${webDir}: build it first (tools/pack-web)`);
+    }
+    fs.mkdirSync(workDir, {recursive: true});
+    const puppeteer = loadPuppeteer();
+    const {serve} = require(path.join(kRepo, 'web', 'serve.js'));
+    const font = readFont();
+    const {server, url} = await serve(webDir, 0);
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'page-test-'));
+    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                  '--disable-background-networking', '--disable-component-update',
+                  '--disable-sync'];
+    // Chromium refuses to start its sandbox as root.
+    if (process.getuid?.() === 0) args.push('--no-sandbox');
+    const browser = await puppeteer.launch({executablePath: findChromium(), headless: true,
+                                            userDataDir: profile, args});
+    try {
+        await run(browser, url, font, workDir);
+    } finally {
+        await browser.close();
+        server.close();
+        fs.rmSync(profile, {recursive: true, force: true});
+    }
+    console.log(`the page passed; screenshot in ${path.join(workDir, 'page.png')}`);
+}
+
+main().catch((error) => {
+    console.error(`FAIL ${error instanceof TestFailure ? error.message : error.stack}`);
+    process.exitCode = 1;
+});
