@@ -6,10 +6,11 @@
 // shows is read from the emulator's frames (screen_text.js), not from its console output,
 // which drops lines now and then (seen while DEMO LOG.TXT ran).
 //
-//   page_test.js WEB_DIR WORK_DIR
+//   page_test.js WEB_DIR WORK_DIR VERSION
 //
-// WEB_DIR is build/dist/web (tools/pack-web); WORK_DIR receives the log read back (LOG.TXT)
-// and a screenshot of the page at the end (page.png). CHROMIUM names the browser (default:
+// WEB_DIR is build/dist/web (tools/pack-web); WORK_DIR receives the log read back (LOG.TXT),
+// the transcript it is checked against (the golden one with the release's VERSION in it) and a
+// screenshot of the page at the end (page.png). CHROMIUM names the browser (default:
 // chromium or chromium-browser on the PATH).
 'use strict';
 
@@ -189,7 +190,7 @@ class PageRun {
     }
 }
 
-async function run(browser, url, font, workDir) {
+async function run(browser, url, font, workDir, version) {
     const page = await browser.newPage();
     await page.setViewport({width: 1024, height: 768});
     await page.setRequestInterception(true);
@@ -226,7 +227,10 @@ async function run(browser, url, font, workDir) {
     await pageRun.command('DEMO LOG.TXT');
     const log = path.join(workDir, 'LOG.TXT');
     fs.writeFileSync(log, await pageRun.readFile('BATTOOLS/LOG.TXT'));
-    const checked = spawnSync('python3', [kTranscriptCheck, kTranscript, `${log}=own`],
+    const transcript = path.join(workDir, 'transcript.txt');
+    fs.writeFileSync(transcript,
+                     fs.readFileSync(kTranscript, 'utf8').replaceAll('@VERSION@', version));
+    const checked = spawnSync('python3', [kTranscriptCheck, transcript, `${log}=own`],
                               {encoding: 'utf8'});
     if (checked.status !== 0) {
         throw new TestFailure(`DEMO LOG.TXT: the log read back (${log}) fails the transcript ` +
@@ -247,8 +251,10 @@ async function run(browser, url, font, workDir) {
 }
 
 async function main() {
-    const [webDir, workDir] = process.argv.slice(2);
-    if (!webDir || !workDir) throw new TestFailure('usage: page_test.js WEB_DIR WORK_DIR');
+    const [webDir, workDir, version] = process.argv.slice(2);
+    if (!webDir || !workDir || !version) {
+        throw new TestFailure('usage: page_test.js WEB_DIR WORK_DIR VERSION');
+    }
     if (!fs.existsSync(path.join(webDir, 'index.html'))) {
         throw new TestFailure(`no page in ${webDir}: build it first (tools/pack-web)`);
     }
@@ -266,7 +272,7 @@ async function main() {
     const browser = await puppeteer.launch({executablePath: findChromium(), headless: true,
                                             userDataDir: profile, args});
     try {
-        await run(browser, url, font, workDir);
+        await run(browser, url, font, workDir, version);
     } finally {
         await browser.close();
         server.close();
