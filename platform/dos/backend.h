@@ -87,13 +87,26 @@ inline uint8_t select_disk(uint8_t drive) {
     return count;
 }
 
+// A service that reads nothing but AH (none for the BIOS's 11h and 12h) and answers in AX.
+template <uint8_t Number, int16_t Function = -1>
+[[gnu::always_inline]] inline uint16_t answer_in_ax() {
+    uint16_t ax;
+    if constexpr (Function < 0) {
+        asm volatile("int %[number]" PLATFORM_AFTER_INT
+                     : "=a"(ax)
+                     : [number] "i"(Number)
+                     : "ebx", "ecx", "edx", "esi", "edi", "ebp", "cc", "memory");
+    } else {
+        asm volatile("movb %[function], %%ah\n\tint %[number]" PLATFORM_AFTER_INT
+                     : "=a"(ax)
+                     : [number] "i"(Number), [function] "i"(uint8_t(Function))
+                     : "ebx", "ecx", "edx", "esi", "edi", "ebp", "cc", "memory");
+    }
+    return ax;
+}
+
 inline uint8_t current_drive() {
-    uint8_t drive;
-    asm volatile("movb $0x19, %%ah\n\tint $0x21" PLATFORM_AFTER_INT
-                 : "=a"(drive)
-                 :
-                 : "ebx", "ecx", "edx", "esi", "edi", "ebp", "cc", "memory");
-    return drive;
+    return uint8_t(answer_in_ax<0x21, 0x19>());
 }
 
 inline uint16_t parse_file_name(uint16_t text, uint16_t fcb) {
@@ -181,21 +194,11 @@ inline EgaInformationAnswer read_ega_information() {
 }
 
 inline uint16_t equipment_word() {
-    uint16_t ax;
-    asm volatile("int $0x11" PLATFORM_AFTER_INT
-                 : "=a"(ax)
-                 :
-                 : "ebx", "ecx", "edx", "esi", "edi", "ebp", "cc", "memory");
-    return ax;
+    return answer_in_ax<0x11>();
 }
 
 inline uint16_t memory_size_kb() {
-    uint16_t ax;
-    asm volatile("int $0x12" PLATFORM_AFTER_INT
-                 : "=a"(ax)
-                 :
-                 : "ebx", "ecx", "edx", "esi", "edi", "ebp", "cc", "memory");
-    return ax;
+    return answer_in_ax<0x12>();
 }
 
 // Where call_interrupt keeps the stack while the handler runs: in the code segment, since the
