@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "model/dos_errors.h"
+
 namespace model {
 
 namespace {
 
-constexpr uint16_t kErrorArenaTrashed = 7;
-constexpr uint16_t kErrorNoMemory = 8;
-constexpr uint16_t kErrorBadBlock = 9;
 constexpr size_t kNameLength = 8;
 // A chain longer than this has looped back on itself.
 constexpr size_t kMaxBlocks = 4096;

@@ -46,7 +46,7 @@ expect_status child 0
     dos_fail "the child batch file wrote: $(cat "$work/CHILD.TXT" 2>/dev/null)"
 [[ -f $work/AFTER.TXT ]] || dos_fail "the calling batch file did not go on after BATRUN"
 
-usage=$(printf 'usage: batrun y:command.com batchfile.name\r\n       where y: is the drive with command.com\r\n' | od -An -tx1)
+usage=$(dos_source_text batrun/batrun.h kUsage | od -An -tx1)
 for words in 0 1 3; do
     expect_status "usage$words" 0
     file=$work/USAGE$words.TXT

@@ -40,8 +40,7 @@ Exit status: 0 set, 1 no room, 2 no environment, 3 no directory"
 expect_text TOPDISK.TXT "TOPDISK $version makes the last valid drive current.
 Usage: TOPDISK
 Exit status: 0"
-expect_text BATRUN.TXT "usage: batrun y:command.com batchfile.name
-       where y: is the drive with command.com"
+expect_text BATRUN.TXT "$(dos_source_text batrun/batrun.h kUsage | tr -d '\r')"
 cmp -s "$work/SCREEN.TXT" "$work/HWPROBE.TXT" || dos_fail "HWPROBE /? showed other than HWPROBE ?"
 [[ -s $work/HWPROBE.TXT ]] || dos_fail "HWPROBE /? showed nothing"
 [[ $(dos_status "$work" hwprobe) == "$(dos_status "$work" question)" ]] ||

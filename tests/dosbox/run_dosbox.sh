@@ -23,6 +23,8 @@
 #   dos_write FILE LINE...         writes a text file the DOS way, one line per argument
 #   dos_add_status_reader DIR      puts ERRLVL.BAT into DIR (see that file for what it writes)
 #   dos_status DIR NAME            prints the exit status ERRLVL.BAT recorded under NAME
+#   dos_source_text FILE NAME      prints the text of the string constant NAME in the source
+#                                  FILE (a path from the top of the tree), its escapes applied
 #   dos_notice                     prints the authorship notice that the banners carry
 #   dos_version                    prints the release's version, as CMakeLists.txt gives it
 #   dos_need_files FILE...         ends the scenario with 1, naming the first FILE not built
@@ -118,8 +120,16 @@ dos_version() {
     sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' "$DOSBOX_SCRIPTS_DIR/../../CMakeLists.txt"
 }
 
+dos_source_text() {
+    local literals
+    literals=$(awk -v name="$2" '$0 ~ " " name "\\[\\] = " { on = 1 }
+        on { if (match($0, /".*"/)) printf "%s", substr($0, RSTART + 1, RLENGTH - 2); if (/;$/) exit }' \
+        "$DOSBOX_SCRIPTS_DIR/../../$1")
+    printf '%b' "$literals"
+}
+
 dos_notice() {
-    sed -n 's/.*kAuthorshipNotice\[\] = "\(.*\)";/\1/p' "$DOSBOX_SCRIPTS_DIR/../../platform/authorship.h"
+    dos_source_text platform/authorship.h kAuthorshipNotice
 }
 
 run_dosbox() {

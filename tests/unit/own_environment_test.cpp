@@ -1,5 +1,5 @@
 // Looking up a variable in the program's own environment.
-#include "platform/environment.h"
+#include "platform/own_environment.h"
 
 #include <gtest/gtest.h>
 
