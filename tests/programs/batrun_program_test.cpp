@@ -218,8 +218,7 @@ TEST(BatrunProgram, Stack_ReserveIsTheDeepestUseAnd512Bytes) {
         config.exec_error = c.exec_error;
         const auto run =
             batrun(c.tail, config, [&](model::Machine& machine, model::Registers& start) {
-                const std::vector<uint8_t> image =
-                    model::read_program_file(std::string(DOS_PROGRAM_DIR) + "/BATRUN.EXE");
+                const std::vector<uint8_t> image = program_image("BATRUN.EXE");
                 floor = model::linear(start.ds, 0xE0) + uint32_t(image.size());
                 top = model::linear(start.ss, start.sp);
                 for (uint32_t at = floor; at < top; ++at)
