@@ -6,19 +6,16 @@
 #
 #   runner_test.sh [WORK_DIR]
 set -uo pipefail
+# shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
-dos_work_dir "${1:-}" runner
+work=$(dos_work_dir "${1:-}" runner)
 
 # Runs run_dosbox with the arguments after the first and checks that it ends with the first.
-expect_status() {
+expect_run_status() {
     local want=$1 status=0
     shift
     run_dosbox "$@" 2>"$work/stderr.txt" || status=$?
-    if [[ $status -eq 77 ]]; then
-        cat "$work/stderr.txt" >&2
-        exit 77
-    fi
     if [[ $status -ne $want ]]; then
         dos_fail "run_dosbox $*: expected status $want, got $status"
         cat "$work/stderr.txt" >&2
@@ -35,7 +32,7 @@ printf 'gone\r\n' >"$dir/GONE.TXT"
 dos_write "$dir/TEST.BAT" '@echo off' 'mkdir NEW' 'echo made>NEW\MADE.TXT' 'echo new>CHANGED.TXT' \
     'del GONE.TXT' 'echo in>EMPTY\IN.TXT' 'echo inner>OUTER\INNER\IN.TXT' 'rmdir OLD' \
     'set >SET.TXT'
-expect_status 0 vgaonly "$dir" TEST.BAT
+expect_run_status 0 vgaonly "$dir" TEST.BAT
 files=(
     # file         what it must hold afterwards
     "KEPT.TXT      kept"
@@ -62,10 +59,9 @@ dir=$work/hangs
 mkdir -p "$dir"
 printf '\xEB\xFE' >"$dir/HANG.COM"
 dos_write "$dir/TEST.BAT" '@echo off' 'HANG.COM'
-DOSBOX_TIMEOUT=3 expect_status 124 vgaonly "$dir" TEST.BAT
+DOSBOX_TIMEOUT=3 expect_run_status 124 vgaonly "$dir" TEST.BAT
 
-expect_status 1 vgaonly "$dir" NONE.BAT
-expect_status 1 no_such_machine "$dir" TEST.BAT
+expect_run_status 1 vgaonly "$dir" NONE.BAT
+expect_run_status 1 no_such_machine "$dir" TEST.BAT
 
-[[ $dos_failures -eq 0 ]] || exit 1
-echo "run_dosbox.sh on $DOS_ENGINE_NAME: the folder and the exit statuses are as expected"
+dos_finish "run_dosbox.sh on $DOS_ENGINE_NAME: the folder and the exit statuses are as expected"
