@@ -62,7 +62,7 @@ dos_run vgaonly "$work" RUN.BAT || dos_finish
 # the demo goes the way it goes in a second COMMAND.COM.
 own_shell=own
 [[ $DOS_SHELL_ENV_FOUND -eq 1 ]] || own_shell=second
-if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript" \
+if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript" "$DOS_PAUSE_PROMPT" \
     "$work/BATTOOLS/LOG.TXT=$own_shell" "$work/FLOPPY.TXT=$own_shell" \
     "$work/BATTOOLS/SECOND.TXT=second" "$work/SCREEN.TXT=screen" "$work/PAUSED.TXT=paused"; then
     dos_fail "DEMO.BAT did not show what the transcript says${4:+; the logs are kept in $work}"

@@ -44,6 +44,7 @@ DOS_ENGINE=${DOS_ENGINE:-dosbox}
 #                        environment block, 0 when the shell keeps it below its own block (what
 #                        dirmark can do there); a secondary Z:\COMMAND.COM keeps it below on both
 #   DOS_SHELL_VARIABLES  the variables the shell gives the programs it starts, in their order
+#   DOS_PAUSE_PROMPT     the line that the shell's PAUSE shows
 #   DOS_SMALL_HOLES_KB   free blocks under 64 KB in which the small-hole scenario runs each .COM
 #                        tool (up to 2.8 KB): the engine's EXEC must accept them for such a file
 # The scenarios that source this file read these; PROMPT's $P$G is DOS's, not the shell's.
@@ -54,6 +55,7 @@ case $DOS_ENGINE in
         DOS_MACHINES=(hercules cga tandy pcjr ega vgaonly svga_s3)
         DOS_SHELL_ENV_FOUND=1
         DOS_SHELL_VARIABLES=('PATH=Z:\' 'COMSPEC=Z:\COMMAND.COM' 'BLASTER=A220 I7 D1 H5 T6')
+        DOS_PAUSE_PROMPT='Press any key to continue.'
         # A .COM loads into any free block that holds its file and process header.
         DOS_SMALL_HOLES_KB=(4 40)
         ;;
@@ -63,6 +65,7 @@ case $DOS_ENGINE in
         DOS_SHELL_ENV_FOUND=0
         DOS_SHELL_VARIABLES=('PATH=Z:\;Z:\SYSTEM;Z:\BIN;Z:\DOS;Z:\4DOS;Z:\DEBUG;Z:\TEXTUTIL'
             'COMSPEC=Z:\COMMAND.COM' 'PROMPT=$P$G' 'BLASTER=A220 I7 D1 H5 P330 T6')
+        DOS_PAUSE_PROMPT='Press any key to continue . . .'
         # EXEC refuses a .COM (error 8) unless the block left after its environment holds the
         # file and 1,513 to 1,536 bytes more, the process header among them: measured with files
         # of 2 to 3,200 bytes in free blocks of 2, 3 and 4 KB. A 4 KB block is too small for a
