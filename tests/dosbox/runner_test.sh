@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # run_dosbox.sh on the engine that DOS_ENGINE names: after a run the folder holds what C: held
 # at its end, and the exit status says how the run went (0, 124 for a hung program, 1 for a
-# batch or machine that is not there); and the shell's variables are the ones run_dosbox.sh
-# states for the engine.
+# batch that stopped halfway, an engine that ended on an error, or a batch or machine that is
+# not there); and the shell's variables are the ones run_dosbox.sh states for the engine.
 #
 #   runner_test.sh [WORK_DIR]
 set -uo pipefail
@@ -60,6 +60,25 @@ mkdir -p "$dir"
 printf '\xEB\xFE' >"$dir/HANG.COM"
 dos_write "$dir/TEST.BAT" '@echo off' 'HANG.COM'
 DOSBOX_TIMEOUT=3 expect_run_status 124 vgaonly "$dir" TEST.BAT
+
+# A batch that stops halfway fails the run: EXIT ends the shell, and with it DOSBox before its
+# end marker, and DOSBox-X's engine (its exit rejects: a crash to the runner).
+dir=$work/stops
+mkdir -p "$dir"
+dos_write "$dir/TEST.BAT" '@echo off' 'echo before>BEFORE.TXT' 'exit' 'echo after>AFTER.TXT'
+expect_run_status 1 vgaonly "$dir" TEST.BAT
+
+# An instruction the engine cannot run: DOSBox ends on it with its own error ("Exit to error:
+# Illegal GRP4 Call 2") and status 0, which must fail the run; DOSBox-X raises an invalid-opcode
+# interrupt, which returns to the instruction for ever (measured), so the run is stopped.
+dir=$work/engine_error
+mkdir -p "$dir"
+printf '\xFE\xD0\xCD\x20' >"$dir/GRP4.COM" # FE /2 with a register operand, then int 20h
+dos_write "$dir/TEST.BAT" '@echo off' 'GRP4.COM' 'echo after>AFTER.TXT'
+case $DOS_ENGINE in
+    dosbox) expect_run_status 1 vgaonly "$dir" TEST.BAT ;;
+    dosbox-x) DOSBOX_TIMEOUT=3 expect_run_status 124 vgaonly "$dir" TEST.BAT ;;
+esac
 
 expect_run_status 1 vgaonly "$dir" NONE.BAT
 expect_run_status 1 no_such_machine "$dir" TEST.BAT

@@ -542,6 +542,41 @@ TEST_P(DosResize, Resize_JoinsFreeBlocksAndAnswersAsDosDoes) {
     EXPECT_EQ(machine.records().resize_requests[0].granted, test.error == 0);
 }
 
+// A chain that runs past segment FFFFh is a trashed arena (error 7), whatever the request, and
+// the block stays as it was. Unmeasured: DOS's own arena never reaches that far.
+TEST(Dos, Resize_ChainPastSegmentFFFFhIsTrashed) {
+    struct Case {
+        const char* name;
+        std::vector<model::Block> chain; // from F000h, the caller's block first
+        uint16_t paragraphs;
+    };
+    constexpr uint16_t kFirst = 0xF000, kBlock = kFirst + 1;
+    const Case cases[] = {
+        {"last block past FFFFh, grown", {{model::kLastBlock, kBlock, 0x1000, {}}}, 0x1001},
+        {"last block past FFFFh, shrunk", {{model::kLastBlock, kBlock, 0x1000, {}}}, 0x10},
+        {"next header past FFFFh",
+         {{model::kMiddleBlock, kBlock, 0x0FFE, {}}, {model::kLastBlock, 0, 0x10, {}}},
+         0x1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::Machine machine;
+        model::write_chain(machine, kFirst, c.chain);
+        machine.set_first_mcb(kFirst);
+        machine.set_program(kBlock, 0);
+        const std::string before = machine.read_bytes(model::linear(kFirst, 0), 16);
+        model::Registers regs = registers(0x4A00, c.paragraphs);
+        regs.es = kBlock;
+
+        machine.interrupt(0x21, regs);
+
+        EXPECT_NE(regs.flags & model::kCarryFlag, 0);
+        EXPECT_EQ(regs.ax, 7);
+        EXPECT_EQ(regs.bx, c.paragraphs);
+        EXPECT_EQ(machine.read_bytes(model::linear(kFirst, 0), 16), before);
+    }
+}
+
 constexpr uint16_t kRoomOfA = 0x100 + 0x31 + 0x20;
 
 INSTANTIATE_TEST_SUITE_P(
