@@ -542,21 +542,46 @@ TEST_P(DosResize, Resize_JoinsFreeBlocksAndAnswersAsDosDoes) {
     EXPECT_EQ(machine.records().resize_requests[0].granted, test.error == 0);
 }
 
-// A chain that runs past segment FFFFh is a trashed arena (error 7), whatever the request, and
-// the block stays as it was. Unmeasured: DOS's own arena never reaches that far.
-TEST(Dos, Resize_ChainPastSegmentFFFFhIsTrashed) {
+// A last block that runs past segment FFFFh, as DOSBox and DOSBox-X answer for it (measured with
+// a probe that gave its own block such a size): growth is refused with the size it has, a shrink
+// leaves a free last block up to the same end. A header that would lie past FFFFh is a trashed
+// arena (unmeasured: no segment reaches it).
+TEST(Dos, Resize_ChainPastSegmentFFFFh) {
     struct Case {
         const char* name;
         std::vector<model::Block> chain; // from F000h, the caller's block first
         uint16_t paragraphs;
+        uint16_t error; // 0 when granted
+        uint16_t bx;    // BX after the call
+        model::Block after;
+        std::optional<model::Block> rest; // the header after the block, when one is written
     };
     constexpr uint16_t kFirst = 0xF000, kBlock = kFirst + 1;
+    const model::Block past_end{model::kLastBlock, kBlock, 0x1000, {}};
     const Case cases[] = {
-        {"last block past FFFFh, grown", {{model::kLastBlock, kBlock, 0x1000, {}}}, 0x1001},
-        {"last block past FFFFh, shrunk", {{model::kLastBlock, kBlock, 0x1000, {}}}, 0x10},
-        {"next header past FFFFh",
+        {"last block grown", {past_end}, 0x1001, 8, 0x1000, past_end, std::nullopt},
+        {"last block shrunk",
+         {past_end},
+         0x10,
+         0,
+         0x10,
+         {model::kMiddleBlock, kBlock, 0x10, {}},
+         model::Block{model::kLastBlock, model::kFreeOwner, 0x10001 - (kBlock + 0x10) - 1, {}}},
+        {"last block at its size", {past_end}, 0x1000, 0, 0x1000, past_end, std::nullopt},
+        {"what is left would start past FFFFh",
+         {past_end},
+         0x0FFF,
+         7,
+         0x0FFF,
+         past_end,
+         std::nullopt},
+        {"next header at FFFFh",
          {{model::kMiddleBlock, kBlock, 0x0FFE, {}}, {model::kLastBlock, 0, 0x10, {}}},
-         0x1000},
+         0x1000,
+         7,
+         0x1000,
+         {model::kMiddleBlock, kBlock, 0x0FFE, {}},
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -564,16 +589,28 @@ TEST(Dos, Resize_ChainPastSegmentFFFFhIsTrashed) {
         model::write_chain(machine, kFirst, c.chain);
         machine.set_first_mcb(kFirst);
         machine.set_program(kBlock, 0);
-        const std::string before = machine.read_bytes(model::linear(kFirst, 0), 16);
+        const uint16_t rest_segment = uint16_t(kBlock + c.after.paragraphs);
+        const std::string rest_before = machine.read_bytes(model::linear(rest_segment, 0), 16);
         model::Registers regs = registers(0x4A00, c.paragraphs);
         regs.es = kBlock;
 
         machine.interrupt(0x21, regs);
 
-        EXPECT_NE(regs.flags & model::kCarryFlag, 0);
-        EXPECT_EQ(regs.ax, 7);
-        EXPECT_EQ(regs.bx, c.paragraphs);
-        EXPECT_EQ(machine.read_bytes(model::linear(kFirst, 0), 16), before);
+        EXPECT_EQ((regs.flags & model::kCarryFlag) != 0, c.error != 0);
+        if (c.error != 0) EXPECT_EQ(regs.ax, c.error);
+        EXPECT_EQ(regs.bx, c.bx);
+        const model::Block after = model::read_block(machine, kFirst);
+        EXPECT_EQ(after.signature, c.after.signature);
+        EXPECT_EQ(after.owner, c.after.owner);
+        EXPECT_EQ(after.paragraphs, c.after.paragraphs);
+        if (c.rest) {
+            const model::Block rest = model::read_block(machine, rest_segment);
+            EXPECT_EQ(rest.signature, c.rest->signature);
+            EXPECT_EQ(rest.owner, c.rest->owner);
+            EXPECT_EQ(rest.paragraphs, c.rest->paragraphs);
+        } else {
+            EXPECT_EQ(machine.read_bytes(model::linear(rest_segment, 0), 16), rest_before);
+        }
     }
 }
 
