@@ -3,6 +3,7 @@
 
 #include "batrun/child.h"
 #include "batrun/words.h"
+#include "platform/dos_errors.h"
 #include "platform/help.h"
 #include "platform/services.h"
 
@@ -11,9 +12,6 @@ namespace batrun {
 namespace {
 
 using Psp = platform::ProgramSegmentPrefix;
-
-constexpr char kUsage[] = "usage: batrun y:command.com batchfile.name\r\n"
-                          "       where y: is the drive with command.com\r\n";
 
 // What each DOS error code of a failed load means to the user: a code byte, then its reason.
 constexpr char kReasons[] = "\x02"
@@ -28,8 +26,6 @@ constexpr char kReasons[] = "\x02"
                             "bad environment\0"
                             "\x0b"
                             "bad format\0";
-// DOS's own code for a path it cannot take; a cut path could name another program.
-constexpr uint16_t kPathTooLong = 3;
 
 void write_error(const char* text, uint16_t length) {
     platform::write_handle(platform::kStandardError, text, length);
@@ -62,7 +58,7 @@ const char* reason_for(uint16_t code, char (&buffer)[12]) {
 }
 
 // "PROGRAM: cannot run (REASON)" on standard error; once in the program for its two callers.
-[[gnu::noinline]] void report_failure(Word program, const char* reason) {
+[[gnu::noinline]] void report_failure(TailWord program, const char* reason) {
     write_error(program.text, program.length);
     write_error(": cannot run (");
     write_error(reason);
@@ -83,17 +79,18 @@ int16_t run(Psp psp) {
         platform::write_handle(platform::kStandardOutput, kUsage, sizeof kUsage - 1);
         return 0;
     }
-    const Word program = words.first_two[0];
+    const TailWord program = words.first_two[0];
     if (program.length > kPathChars) {
         report_failure(program, "path too long");
-        return kPathTooLong;
+        // DOS's own code for a path it cannot take; a cut path could name another program.
+        return platform::kErrorPathNotFound;
     }
     ChildPath path;
     make_child_path(program, path);
     make_child_tail(words.first_two[1], platform::own_data(kChildTail));
     const uint16_t environment =
         *reinterpret_cast<const uint16_t*>(platform::own_data(Psp::kEnvironmentSegment));
-    const ExecParameterBlock block = make_parameter_block(environment, psp.segment);
+    const platform::ExecParameterBlock block = make_parameter_block(environment, psp.segment);
 
     const uint16_t error = parse_and_execute(path, block);
     if (error != 0) {

@@ -13,7 +13,7 @@ constexpr uint8_t kTailPrefixChars = sizeof kTailPrefix - 1;
 
 } // namespace
 
-uint8_t make_child_path(Word program, ChildPath& path) {
+uint8_t make_child_path(TailWord program, ChildPath& path) {
     const uint8_t length = program.length < kPathChars ? program.length : kPathChars;
     for (uint8_t i = 0; i < length; ++i)
         path.text[i] = program.text[i];
@@ -21,7 +21,7 @@ uint8_t make_child_path(Word program, ChildPath& path) {
     return length;
 }
 
-void make_child_tail(Word batch_file, char* area) {
+void make_child_tail(TailWord batch_file, char* area) {
     char* const text = area + 1;
     const uint8_t count = batch_file.length < kTailChars - kTailPrefixChars
                               ? batch_file.length
@@ -35,12 +35,12 @@ void make_child_tail(Word batch_file, char* area) {
     area[0] = char(length);
 }
 
-ExecParameterBlock make_parameter_block(uint16_t environment_segment, uint16_t psp_segment) {
-    return {
-        environment_segment, {kChildTail, psp_segment}, {kFcb1, psp_segment}, {kFcb2, psp_segment}};
+platform::ExecParameterBlock make_parameter_block(uint16_t environment_segment,
+                                                  uint16_t psp_segment) {
+    return {environment_segment, kChildTail, psp_segment, kFcb1, psp_segment, kFcb2, psp_segment};
 }
 
-uint16_t parse_and_execute(const ChildPath& path, const ExecParameterBlock& block) {
+uint16_t parse_and_execute(const ChildPath& path, const platform::ExecParameterBlock& block) {
     // The second parse starts where the first stopped.
     platform::parse_file_name(platform::parse_file_name(kChildTail + 1, kFcb1), kFcb2);
     return platform::load_and_execute(path.text, &block);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "batrun/words.h"
+#include "platform/exec_parameters.h"
 #include "platform/types.h"
 
 namespace batrun {
@@ -13,21 +14,6 @@ constexpr uint8_t kTailChars = 126;
 struct ChildPath {
     char text[kPathChars + 1]; // NUL-ended
 };
-
-// A far pointer as DOS stores it: offset first.
-struct DosPointer {
-    uint16_t offset;
-    uint16_t segment;
-};
-
-// The parameter block of function 4B00h.
-struct ExecParameterBlock {
-    uint16_t environment_segment;
-    DosPointer tail;
-    DosPointer fcb1;
-    DosPointer fcb2;
-};
-static_assert(sizeof(ExecParameterBlock) == 14, "DOS reads the block at fixed offsets");
 
 // What batrun hands the child lives in its own process header where it can, so that the block
 // it holds while the child runs stays small: the two file control block areas that DOS filled
@@ -40,19 +26,20 @@ constexpr uint16_t kFcb2 = 0x6c;
 constexpr uint16_t kChildTail = platform::ProgramSegmentPrefix::kTailLength - 1;
 
 // The first 63 characters of `program` and a NUL; returns how many characters.
-uint8_t make_child_path(Word program, ChildPath& path);
+uint8_t make_child_path(TailWord program, ChildPath& path);
 
 // Lays out a command tail at `area` as DOS keeps one: a length byte, "/c " and `batch_file` cut
 // to 126 characters, and a carriage return. `batch_file` may lie in the area itself, from four
 // bytes after its start on.
-void make_child_tail(Word batch_file, char* area);
+void make_child_tail(TailWord batch_file, char* area);
 
 // The block for the tail at kChildTail and the areas at kFcb1 and kFcb2 of `psp`.
-ExecParameterBlock make_parameter_block(uint16_t environment_segment, uint16_t psp_segment);
+platform::ExecParameterBlock make_parameter_block(uint16_t environment_segment,
+                                                  uint16_t psp_segment);
 
 // Fills the areas at kFcb1 and kFcb2 by DOS function 29h (AX = 2901h), the first from the
 // child's tail text, the second from where the first stopped; then DOS function 4B00h. Returns 0
 // when the child ran, else DOS's error code.
-uint16_t parse_and_execute(const ChildPath& path, const ExecParameterBlock& block);
+uint16_t parse_and_execute(const ChildPath& path, const platform::ExecParameterBlock& block);
 
 } // namespace batrun

@@ -6,7 +6,7 @@
 namespace batrun {
 
 // A word of the tail; a word that exists is never empty.
-struct Word {
+struct TailWord {
     const char* text;
     uint8_t length;
 };
@@ -14,7 +14,7 @@ struct Word {
 // The number of words, and the first two (empty when there are fewer).
 struct TailWords {
     uint8_t count;
-    Word first_two[2];
+    TailWord first_two[2];
 };
 
 // Splits the `length` bytes at `tail`.

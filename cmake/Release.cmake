@@ -29,6 +29,8 @@ file(REAL_PATH ${PROJECT_SOURCE_DIR} source_top)
 if(git_top STREQUAL source_top)
     cmake_path(ABSOLUTE_PATH git_index BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${git_index})
+    # A file newly tracked may be older than the zip: the index's change packs again.
+    list(APPEND release_sources ${git_index})
     execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} ls-files
                     OUTPUT_VARIABLE tracked OUTPUT_STRIP_TRAILING_WHITESPACE)
     string(REPLACE "\n" ";" tracked "${tracked}")

@@ -1,6 +1,7 @@
 // Finds the parent command interpreter's environment block in the DOS memory arena and measures it.
 #include "dirmark/locator.h"
 
+#include "platform/dos_errors.h"
 #include "platform/services.h"
 
 namespace dirmark {
@@ -12,7 +13,6 @@ ParentEnvironment parent_environment;
 
 namespace {
 
-constexpr uint16_t kErrorNoMemory = 8;
 // 512 KB: more than any DOS can give, so DOS answers with the largest size the block can have.
 constexpr uint16_t kLargestRequest = 0x8000;
 // From 1000h paragraphs on, the byte count no longer fits 16 bits; this many whole paragraphs do.
@@ -94,7 +94,7 @@ uint16_t environment_capacity() {
         resize_environment(segment, paragraphs);
     }
     // Any other refusal means DOS found no block or a broken arena, and BX tells no size.
-    if (error != 0 && error != kErrorNoMemory) return 0;
+    if (error != 0 && error != platform::kErrorNoMemory) return 0;
     return bytes_of(paragraphs);
 }
 

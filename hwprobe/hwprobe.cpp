@@ -4,7 +4,7 @@
 #include "hwprobe/probe_codes.h"
 #include "hwprobe/probes.h"
 #include "hwprobe/report.h"
-#include "platform/environment.h"
+#include "platform/own_environment.h"
 #include "platform/help.h"
 #include "platform/services.h"
 #include "platform/video.h"

@@ -18,10 +18,10 @@ uint16_t mouse_reset_status() {
     const platform::FarAddress vector{0, kMouseInterrupt * 4};
     if ((platform::read_word(vector) | platform::read_word(vector.advanced(2))) == 0) return 0;
     // One record of zeros as in and out: AX = 0 is the reset, and DS and ES stay ours.
-    using Regs = platform::InterruptRegisters;
-    Regs regs{};
+    using platform::InterruptRegisters;
+    InterruptRegisters regs{};
     platform::call_interrupt(kMouseInterrupt, regs, regs);
-    return uint16_t(regs[Regs::kAh] << 8 | regs[Regs::kAl]);
+    return uint16_t(regs[InterruptRegisters::kAh] << 8 | regs[InterruptRegisters::kAl]);
 }
 
 uint16_t bios_memory_kb() {

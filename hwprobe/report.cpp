@@ -2,7 +2,7 @@
 #include "hwprobe/report.h"
 
 #include "platform/authorship.h"
-#include "platform/environment.h"
+#include "platform/own_environment.h"
 #include "platform/packed_text.h"
 #include "platform/services.h"
 #include "platform/text_stream.h"

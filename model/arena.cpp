@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "model/dos_errors.h"
+
 namespace model {
 
 namespace {
 
-constexpr uint16_t kErrorArenaTrashed = 7;
-constexpr uint16_t kErrorNoMemory = 8;
-constexpr uint16_t kErrorBadBlock = 9;
 constexpr size_t kNameLength = 8;
 // A chain longer than this has looped back on itself.
 constexpr size_t kMaxBlocks = 4096;
@@ -18,9 +17,10 @@ bool valid_signature(char signature) {
 }
 
 // Places a free block of everything in [segment, end) that is left after a split, if anything is.
-void write_rest(Machine& machine, uint16_t segment, uint16_t end, char signature) {
+void write_rest(Machine& machine, uint32_t segment, uint32_t end, char signature) {
     if (segment < end)
-        write_block(machine, segment, {signature, kFreeOwner, uint16_t(end - segment - 1), {}});
+        write_block(machine, uint16_t(segment),
+                    {signature, kFreeOwner, uint16_t(end - segment - 1), {}});
 }
 
 } // namespace
@@ -98,7 +98,7 @@ ResizeAnswer resize_arena_block(Machine& machine, uint16_t segment, uint16_t par
     if (!valid_signature(block.signature) || block.owner == kFreeOwner) return {kErrorBadBlock, 0};
 
     // Every free block that follows joins this one before DOS measures; a broken header on the
-    // way, or a chain running past the last segment, is a trashed arena.
+    // way, or one at or past segment FFFFh, is a trashed arena.
     uint32_t room = block.paragraphs;
     char last = block.signature;
     while (last == kMiddleBlock) {
@@ -110,18 +110,21 @@ ResizeAnswer resize_arena_block(Machine& machine, uint16_t segment, uint16_t par
         room += following.paragraphs + 1u;
         last = following.signature;
     }
-    if (segment + room > 0xFFFF) return {kErrorArenaTrashed, 0};
 
-    // Refused, the block still grows to the largest size it can have.
+    // Refused, the block still grows to the largest size it can have. A last block may run past
+    // segment FFFFh (measured in DOSBox and DOSBox-X: a shrink leaves a free last block up to the
+    // same end, growth is refused with the size it has); a header of what is left that would lie
+    // past FFFFh, where no segment reaches, is a trashed arena (unmeasured).
     const bool granted = paragraphs <= room;
     const uint16_t size = granted ? paragraphs : uint16_t(room);
+    const uint32_t end = segment + room;
+    const uint32_t rest = segment + size;
+    if (rest < end && rest > 0xFFFF) return {kErrorArenaTrashed, 0};
     // DOSBox (measured) makes the caller the owner of every block it resizes or refuses, but not
     // of one asked for the size it already has.
     if (machine.config().resize_owner == ResizeOwner::kCaller &&
         (!granted || size != block.paragraphs))
         block.owner = machine.program_psp();
-    const uint16_t end = uint16_t(segment + room);
-    const uint16_t rest = uint16_t(segment + size);
     block.signature = rest < end ? kMiddleBlock : last;
     block.paragraphs = size;
     write_block(machine, mcb, block);

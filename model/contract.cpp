@@ -72,8 +72,6 @@ constexpr uint16_t kUpperHalf = 0xDEAD;
 constexpr uint16_t kSegment = 0xF00D;
 constexpr uint16_t kVideoWord = 0xBEEF;
 constexpr uint16_t kStatusFlagBits = 0x08D5; // OF, SF, ZF, AF, PF, CF
-constexpr uint16_t kCarry = 0x0001;
-constexpr uint16_t kDirectionBit = 0x0400;
 
 } // namespace
 
@@ -81,9 +79,9 @@ void apply_contract_changes(uint32_t changes, ServiceId service, Registers& regs
     const Answers answers = answers_of(service);
     for (unsigned i = 0; i < 8; ++i)
         if (changes & (kUpperEax << i)) regs.upper[i] ^= kUpperHalf;
-    if (changes & kDirection) regs.flags |= kDirectionBit;
+    if (changes & kDirection) regs.flags |= kDirectionFlag;
     if (changes & kStatusFlags)
-        regs.flags ^= answers.carry ? uint16_t(kStatusFlagBits & ~kCarry) : kStatusFlagBits;
+        regs.flags ^= answers.carry ? uint16_t(kStatusFlagBits & ~kCarryFlag) : kStatusFlagBits;
     if (changes & kFs) regs.fs = kSegment;
     if (changes & kGs) regs.gs = kSegment;
     if ((changes & kHighOfAnswer) && answers.al && !answers.ax)

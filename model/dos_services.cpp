@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "model/arena.h"
+#include "model/dos_errors.h"
 #include "model/exec.h"
 #include "model/fcb.h"
 #include "model/hex.h"
@@ -12,9 +13,6 @@ namespace model {
 
 namespace {
 
-constexpr uint16_t kErrorAccessDenied = 5;
-constexpr uint16_t kErrorInvalidDrive = 0x0F;
-constexpr uint16_t kErrorNoMemory = 8;
 constexpr uint8_t kLastDos1Function = 0x2E;
 constexpr uint8_t kGetProcessHeader = 0x62; // DOS 3 and later; 51h does the same from DOS 2
 constexpr uint16_t kDirectoryBufferBytes = 64;

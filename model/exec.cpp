@@ -12,7 +12,6 @@ namespace {
 // DOS takes paths of up to 128 bytes and copies the 128 bytes of a command tail area.
 constexpr uint32_t kLongestPath = 128;
 constexpr uint32_t kTailAreaBytes = 128;
-constexpr uint16_t kDirectionFlag = 0x0400;
 
 std::string read_text(const Machine& machine, uint32_t at, uint32_t limit) {
     std::string text;

@@ -94,7 +94,10 @@ struct Registers {
     uint16_t upper[8]; // bits 16-31 of EAX, EBX, ECX, EDX, ESI, EDI, EBP, ESP
 };
 
+// The FLAGS bits the model reads or sets.
 constexpr uint16_t kCarryFlag = 0x0001;
+constexpr uint16_t kTrapFlag = 0x0100;
+constexpr uint16_t kInterruptFlag = 0x0200;
 constexpr uint16_t kDirectionFlag = 0x0400;
 
 struct MemoryRange {

@@ -2,6 +2,7 @@
 // provides them.
 #pragma once
 
+#include "platform/exec_parameters.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -14,6 +15,9 @@ struct CpuRegisters {
 
     uint16_t& operator[](Index index) { return words[index]; }
 };
+
+// The FLAGS bit that the register contract wants clear on every call and return.
+constexpr uint16_t kDirectionFlag = 0x0400;
 
 // Issues software interrupt `number` with `regs` loaded; a DS or ES of 0 leaves that segment
 // register as the caller has it. Afterwards `regs` holds what the handler left, except `ds`,
@@ -71,7 +75,7 @@ ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs);
 // DOS function 4B00h (load and execute) of the NUL-ended `path` with the parameter block at
 // `block`, both in the program's own data; returns when the child has ended: 0, or the DOS error
 // code when it could not be started.
-uint16_t load_and_execute(const char* path, const void* block);
+uint16_t load_and_execute(const char* path, const ExecParameterBlock* block);
 
 // Video BIOS function 1Ah, AL = 00h (read display combination): AL = 1Ah when the BIOS knows the
 // function, BL the active display's code.

@@ -157,7 +157,7 @@ inline uint16_t exec_stack_pointer;
 
 // The program's segments are all one (a .COM, or our tiny-model .EXE), so CS gives SS, DS and ES
 // back. A load of SS holds off interrupts until after the next instruction, which loads SP.
-inline uint16_t load_and_execute(const char* path, const void* block) {
+inline uint16_t load_and_execute(const char* path, const ExecParameterBlock* block) {
     uint16_t ax;
     bool refused;
     asm volatile("movw %%sp, %%cs:%[saved]\n\t"

@@ -155,7 +155,7 @@ ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs) {
     return {carry(regs) ? regs.ax : uint16_t(0), regs.bx};
 }
 
-uint16_t load_and_execute(const char* path, const void* block) {
+uint16_t load_and_execute(const char* path, const ExecParameterBlock* block) {
     model::Registers regs = own_registers();
     regs.ax = 0x4b00;
     regs.dx = offset_of(path);

@@ -7,12 +7,13 @@
 #
 #   batrun_test.sh BATRUN.EXE ARENALST.COM [WORK_DIR]
 set -uo pipefail
+# shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
 program=${1:?usage: batrun_test.sh BATRUN.EXE ARENALST.COM [WORK_DIR]}
 lister=${2:?usage: batrun_test.sh BATRUN.EXE ARENALST.COM [WORK_DIR]}
 dos_need_files "$program" "$lister"
-dos_work_dir "${3:-}" batrun
+work=$(dos_work_dir "${3:-}" batrun)
 # What batrun holds while its child runs: the process header, the load image in whole pages
 # (the header's own paragraphs not counted) and the minimum allocation the header asks for.
 read -r pages header_paragraphs min_alloc < <(od -An -tu2 -j4 -N8 "$program" |
@@ -31,32 +32,24 @@ dos_write "$work/TEST.BAT" '@echo off' 'set CALLER=seen' \
     'BATRUN.EXE C:\NOSUCH.COM CHILD.BAT' 'call ERRLVL.BAT missing' \
     'BATRUN.EXE ARENALST.COM x >ARENA.TXT' 'call ERRLVL.BAT lister'
 
-status=0
-run_dosbox vgaonly "$work" TEST.BAT || status=$?
-[[ $status -eq 0 ]] || exit $status
+dos_run vgaonly "$work" TEST.BAT || dos_finish
 
-expect_status() {
-    local got
-    got=$(dos_status "$work" "$1")
-    [[ $got == "$2" ]] || dos_fail "$1: expected status $2, got ${got:-nothing}"
-}
-
-expect_status child 0
+dos_expect_status "$work" child 0
 [[ $(tr -d '\r' <"$work/CHILD.TXT" 2>/dev/null) == 'child seen' ]] ||
     dos_fail "the child batch file wrote: $(cat "$work/CHILD.TXT" 2>/dev/null)"
 [[ -f $work/AFTER.TXT ]] || dos_fail "the calling batch file did not go on after BATRUN"
 
-usage=$(printf 'usage: batrun y:command.com batchfile.name\r\n       where y: is the drive with command.com\r\n' | od -An -tx1)
+usage=$(dos_source_text batrun/batrun.h kUsage | od -An -tx1)
 for words in 0 1 3; do
-    expect_status "usage$words" 0
+    dos_expect_status "$work" "usage$words" 0
     file=$work/USAGE$words.TXT
     [[ $(od -An -tx1 <"$file" 2>/dev/null) == "$usage" ]] ||
         dos_fail "$words words: the usage file holds $(wc -c <"$file" 2>/dev/null) other bytes"
 done
 
-expect_status missing 2
+dos_expect_status "$work" missing 2
 # The child ended with 5; batrun ends with 0 all the same.
-expect_status lister 0
+dos_expect_status "$work" lister 0
 
 parent=$(tr -d '\r' <"$work/ARENA.TXT" 2>/dev/null | awk '$1 == "parent" { print $2 }')
 paragraphs=$(tr -d '\r' <"$work/ARENA.TXT" 2>/dev/null |
@@ -70,5 +63,4 @@ else
         dos_fail "batrun holds $paragraphs paragraphs, its header asks for $expected_paragraphs"
 fi
 
-[[ $dos_failures -eq 0 ]] || exit 1
-echo "BATRUN.EXE ran its child, gave its usage and statuses"
+dos_finish "BATRUN.EXE ran its child, gave its usage and statuses"

@@ -13,6 +13,7 @@
 # PACKAGE_DIR is build/dist, as tools/pack-release leaves it; SCREENTX.COM copies the text
 # screen to its standard output; VERSION is the release's, which the demo shows first.
 set -uo pipefail
+# shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
 usage="usage: demo_test.sh PACKAGE_DIR SCREENTX.COM VERSION [WORK_DIR]"
@@ -23,7 +24,7 @@ if [[ ! -f $package/BATTOOLS.IMG || ! -d $package/BATTOOLS ]]; then
     echo "no package in $package: build the dist target first" >&2
     exit 1
 fi
-dos_work_dir "${4:-}" demo
+work=$(dos_work_dir "${4:-}" demo)
 repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
 transcript=$work/transcript.txt
 sed "s/@VERSION@/$version/" "$repo/tests/golden/demo_log.txt" >"$transcript"
@@ -55,18 +56,15 @@ dos_write "$work/RUN.BAT" '@echo off' \
 # A key for each PAUSE, and more.
 dos_write "$work/KEYS.TXT" 'xxxxxxxxxx'
 
-status=0
-run_dosbox vgaonly "$work" RUN.BAT || status=$?
-[[ $status -eq 0 ]] || exit $status
+dos_run vgaonly "$work" RUN.BAT || dos_finish
 
 # In an engine's shell that keeps its environment below its own block, dirmark finds none, and
 # the demo goes the way it goes in a second COMMAND.COM.
 own_shell=own
 [[ $DOS_SHELL_ENV_FOUND -eq 1 ]] || own_shell=second
-if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript" \
+if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript" "$DOS_PAUSE_PROMPT" \
     "$work/BATTOOLS/LOG.TXT=$own_shell" "$work/FLOPPY.TXT=$own_shell" \
     "$work/BATTOOLS/SECOND.TXT=second" "$work/SCREEN.TXT=screen" "$work/PAUSED.TXT=paused"; then
-    echo "${4:+the logs are kept in $work}" >&2
-    exit 1
+    dos_fail "DEMO.BAT did not show what the transcript says${4:+; the logs are kept in $work}"
 fi
-echo "DEMO.BAT showed every tool's result (folder, floppy, second shell, screen), pausing only without NOPAUSE"
+dos_finish "DEMO.BAT showed every tool's result (folder, floppy, second shell, screen), pausing only without NOPAUSE"

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Compares the logs of DEMO.BAT with the expected transcript.
 
-usage: demo_transcript.py TRANSCRIPT LOG=SHELL...
+usage: demo_transcript.py TRANSCRIPT PAUSE_PROMPT LOG=SHELL...
+
+PAUSE_PROMPT is the line that PAUSE shows on the engine (run_dosbox.sh's DOS_PAUSE_PROMPT).
 
 SHELL is "own" for a run in a shell whose environment DIRMARK finds (DOSBox's own) and "second"
 for one where it finds none (a second COMMAND.COM, DOSBox-X's own shell);
@@ -79,31 +81,28 @@ def check_screen(name, text, want):
         fail(f"{name}: the screen ends with {rows[-SCREEN_TAIL:]}, expected {want[-SCREEN_TAIL:]}")
 
 
-# PAUSE's prompt as DOSBox and as DOSBox-X word it.
-PAUSE_PROMPTS = {"Press any key to continue.", "Press any key to continue . . ."}
-
-
-def check_pauses(name, text, paused):
+def check_pauses(name, text, paused, prompt):
     rows = [row for row in text.split("\r\n") if row]
     headings = [number for number, row in enumerate(rows) if row.startswith("== ")]
     if not paused:
-        if PAUSE_PROMPTS & set(rows):
+        if prompt in rows:
             fail(f"{name}: PAUSE's prompt is on the screen, though NOPAUSE was set: {rows}")
         return
     if len(headings) < 2:
         fail(f"{name}: the screen shows fewer than two parts: {rows}")
         return
     for number in headings:
-        if number > 0 and rows[number - 1] not in PAUSE_PROMPTS:
+        if number > 0 and rows[number - 1] != prompt:
             fail(f"{name}: {rows[number]!r} follows {rows[number - 1]!r}, not PAUSE's prompt")
-    if PAUSE_PROMPTS & set(rows[headings[-1]:]):
+    if prompt in rows[headings[-1]:]:
         fail(f"{name}: the last part, {rows[headings[-1]]!r}, pauses after it")
 
 
 def main():
-    if len(sys.argv) < 3:
+    if len(sys.argv) < 4:
         sys.exit(__doc__)
-    for run in sys.argv[2:]:
+    prompt = sys.argv[2]
+    for run in sys.argv[3:]:
         path, shell = run.rsplit("=", 1)
         name = os.path.basename(path)
         if not os.path.exists(path):
@@ -111,7 +110,7 @@ def main():
             continue
         text = open(path, "rb").read().decode("ascii", "replace")
         if shell in ("screen", "paused"):
-            check_pauses(name, text, shell == "paused")
+            check_pauses(name, text, shell == "paused", prompt)
             if shell == "screen":
                 check_screen(name, text, expected(sys.argv[1], "own"))
             continue

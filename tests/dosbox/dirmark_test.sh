@@ -8,6 +8,7 @@
 #
 #   dirmark_test.sh DIRMARK.COM STANDIN.EXE SCREENTX.COM [WORK_DIR]
 set -uo pipefail
+# shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
 usage="usage: dirmark_test.sh DIRMARK.COM STANDIN.EXE SCREENTX.COM [WORK_DIR]"
@@ -15,24 +16,8 @@ program=${1:?$usage}
 standin=${2:?$usage}
 screen_reader=${3:?$usage}
 dos_need_files "$program" "$standin" "$screen_reader"
-dos_work_dir "${4:-}" dirmark
-repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
+work=$(dos_work_dir "${4:-}" dirmark)
 notice=$(dos_notice)
-
-# expect_file NAME LINE...: the file holds exactly these lines, each ended by CR LF.
-expect_file() {
-    local name=$1
-    shift
-    local expected
-    expected=$(printf '%s\r\n' "$@")
-    if [[ ! -f $work/$name ]]; then
-        dos_fail "$name was not written"
-    elif [[ $(cat "$work/$name") != "$expected" ]]; then
-        dos_fail "$name differs; expected, then got:"
-        printf '%s\n' "$expected" >&2
-        cat "$work/$name" >&2
-    fi
-}
 
 # The stand-in's blocks are sized from the shell's variables, which it copies: each takes its
 # length and a NUL, and one more NUL closes the list; so does each variable DIRMARK adds.
@@ -70,10 +55,7 @@ dos_write "$work/TEST.BAT" '@echo off' 'cls' \
     "C:\\STANDIN.EXE $both C:\\DIRMARK.COM > C:\\BOTH.TXT" \
     "cd \\DEEPNAME\\SUBDIR" "C:\\STANDIN.EXE $drv_only C:\\DIRMARK.COM > C:\\NOCWD.TXT" 'cd \'
 
-status=0
-run_dosbox vgaonly "$work" TEST.BAT || status=$?
-[[ $status -eq 77 ]] && exit 77
-[[ $status -ne 0 ]] && dos_fail "run failed (status $status)"
+dos_run vgaonly "$work" TEST.BAT
 
 banner="DIRMARK $(dos_version) $notice Set DRV and CWD."
 no_parent="Sorry can't find Parent environment."
@@ -81,38 +63,34 @@ shell_variables=("${DOS_SHELL_VARIABLES[@]}")
 [[ -f $work/SHELL1.TXT && ! -s $work/SHELL1.TXT ]] || dos_fail "DIRMARK wrote to standard output"
 if [[ $DOS_SHELL_ENV_FOUND -eq 1 ]]; then
     shell_status=0
-    expect_file SET1.TXT "${shell_variables[@]}" 'DRV=C:' 'CWD=\'
-    expect_file READ1.TXT '[C:][\]'
-    expect_file SET2.TXT "${shell_variables[@]}" 'DRV=C:' 'CWD=\SUB'
-    expect_file READ2.TXT '[C:][\SUB]'
+    dos_expect_lines "$work/SET1.TXT" "${shell_variables[@]}" 'DRV=C:' 'CWD=\'
+    dos_expect_lines "$work/READ1.TXT" '[C:][\]'
+    dos_expect_lines "$work/SET2.TXT" "${shell_variables[@]}" 'DRV=C:' 'CWD=\SUB'
+    dos_expect_lines "$work/READ2.TXT" '[C:][\SUB]'
     screen=("$banner")
 else
     shell_status=2
-    expect_file SET1.TXT "${shell_variables[@]}"
-    expect_file READ1.TXT '[][]'
-    expect_file SET2.TXT "${shell_variables[@]}"
-    expect_file READ2.TXT '[][]'
+    dos_expect_lines "$work/SET1.TXT" "${shell_variables[@]}"
+    dos_expect_lines "$work/READ1.TXT" '[][]'
+    dos_expect_lines "$work/SET2.TXT" "${shell_variables[@]}"
+    dos_expect_lines "$work/READ2.TXT" '[][]'
     screen=("$banner" "$no_parent")
 fi
 for run in shell1:$shell_status shell2:$shell_status second:2; do
-    got=$(dos_status "$work" "${run%:*}")
-    [[ $got == "${run#*:}" ]] || dos_fail "${run%:*}: expected status ${run#*:}, got ${got:-nothing}"
+    dos_expect_status "$work" "${run%:*}" "${run#*:}"
 done
 # What the first run left on the cleared screen, its blank rows dropped.
 if [[ -f $work/SCREEN1.TXT ]]; then
     sed -i '/^\r*$/d' "$work/SCREEN1.TXT"
 fi
-expect_file SCREEN1.TXT "${screen[@]}"
+dos_expect_lines "$work/SCREEN1.TXT" "${screen[@]}"
 
-expect_file NOBLOCK.TXT "$banner" "$no_parent" 'STATUS 2'
-expect_file NEITHER.TXT "$banner" 'No room in environment for DRV=C:' \
+dos_expect_lines "$work/NOBLOCK.TXT" "$banner" "$no_parent" 'STATUS 2'
+dos_expect_lines "$work/NEITHER.TXT" "$banner" 'No room in environment for DRV=C:' \
     'No room in environment for CWD=\SUB' "${shell_variables[@]}" 'OWNER SELF' 'STATUS 1'
-expect_file BOTH.TXT "$banner" "${shell_variables[@]}" 'DRV=C:' 'CWD=\SUB' 'OWNER SELF' 'STATUS 0'
-expect_file NOCWD.TXT "$banner" 'No room in environment for CWD=\DEEPNAME\SUBDIR' \
+dos_expect_lines "$work/BOTH.TXT" "$banner" "${shell_variables[@]}" 'DRV=C:' 'CWD=\SUB' 'OWNER SELF' 'STATUS 0'
+dos_expect_lines "$work/NOCWD.TXT" "$banner" 'No room in environment for CWD=\DEEPNAME\SUBDIR' \
     "${shell_variables[@]}" 'DRV=C:' 'OWNER SELF' 'STATUS 1'
 
-if [[ $dos_failures -ne 0 ]]; then
-    echo "$dos_failures check(s) failed on $DOS_ENGINE_NAME${4:+; the DOS folder is kept in $work}" >&2
-    exit 1
-fi
-echo "DIRMARK.COM reported every case as expected in $DOS_ENGINE_NAME"
+[[ $dos_failures -eq 0 || -z ${4:-} ]] || echo "the DOS folder is kept in $work" >&2
+dos_finish "DIRMARK.COM reported every case as expected in $DOS_ENGINE_NAME"

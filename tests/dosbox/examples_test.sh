@@ -7,6 +7,7 @@
 #
 # TEXT_DIR holds the texts as the package ships them (build/dist/BATTOOLS).
 set -uo pipefail
+# shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
 usage="usage: examples_test.sh TEXT_DIR README PROGRAM_DIR SCREENTX.COM [WORK_DIR]"
@@ -16,7 +17,7 @@ program_dir=${3:?$usage}
 screen_reader=${4:?$usage}
 dos_need_files "$readme" "$screen_reader" "$program_dir"/{HWPROBE,DIRMARK,TOPDISK}.COM \
     "$program_dir/BATRUN.EXE"
-dos_work_dir "${5:-}" examples
+work=$(dos_work_dir "${5:-}" examples)
 texts=("$text_dir"/*.TXT "$readme")
 
 if ! machines=$(python3 "$DOSBOX_SCRIPTS_DIR/examples.py" prepare "$DOS_ENGINE" "$work" \
@@ -25,16 +26,10 @@ if ! machines=$(python3 "$DOSBOX_SCRIPTS_DIR/examples.py" prepare "$DOS_ENGINE" 
     exit 1
 fi
 for machine in $machines; do
-    status=0
-    run_dosbox "$machine" "$work/$machine" RUN.BAT || status=$?
-    [[ $status -eq 77 ]] && exit 77
-    [[ $status -eq 0 ]] || dos_fail "$machine: the run failed (status $status)"
+    dos_run "$machine" "$work/$machine" RUN.BAT
 done
 python3 "$DOSBOX_SCRIPTS_DIR/examples.py" check "$DOS_ENGINE" "$work" "${texts[@]}" >&2 ||
-    dos_failures=$((dos_failures + 1))
+    dos_fail "an example did not do what its text says"
 
-if [[ $dos_failures -ne 0 ]]; then
-    echo "${5:+the DOS folders are kept in $work}" >&2
-    exit 1
-fi
-echo "every example did what its text says on $DOS_ENGINE_NAME's" $machines
+[[ $dos_failures -eq 0 || -z ${5:-} ]] || echo "the DOS folders are kept in $work" >&2
+dos_finish "every example did what its text says on $DOS_ENGINE_NAME's ${machines//$'\n'/ }"

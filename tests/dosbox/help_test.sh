@@ -5,12 +5,13 @@
 #
 #   help_test.sh HWPROBE.COM DIRMARK.COM TOPDISK.COM BATRUN.EXE [WORK_DIR]
 set -uo pipefail
+# shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
 usage="usage: help_test.sh HWPROBE.COM DIRMARK.COM TOPDISK.COM BATRUN.EXE [WORK_DIR]"
 programs=("${1:?$usage}" "${2:?$usage}" "${3:?$usage}" "${4:?$usage}")
 dos_need_files "${programs[@]}"
-dos_work_dir "${5:-}" help
+work=$(dos_work_dir "${5:-}" help)
 for program in "${programs[@]}"; do
     cp "$program" "$work/$(basename "$program")"
 done
@@ -23,37 +24,26 @@ dos_write "$work/TEST.BAT" '@echo off' \
     'TOPDISK.COM   /? >C:\TOPDISK.TXT' 'call ERRLVL.BAT topdisk' 'cd >C:\DRIVE.TXT' \
     'BATRUN.EXE /? X.BAT >C:\BATRUN.TXT' 'call ERRLVL.BAT batrun'
 
-status=0
-run_dosbox vgaonly "$work" TEST.BAT || status=$?
-[[ $status -eq 0 ]] || exit $status
+dos_run vgaonly "$work" TEST.BAT || dos_finish
 
 version=$(dos_version)
-expect_text() { # FILE TEXT: the file holds exactly TEXT, its line ends CR LF
-    local got
-    got=$(od -An -c <"$work/$1" 2>/dev/null)
-    [[ $got == "$(printf '%s\n' "$2" | sed 's/$/\r/' | od -An -c)" ]] ||
-        dos_fail "$1 differs; expected, then got:"$'\n'"$2"$'\n'"$(cat "$work/$1" 2>/dev/null)"
-}
-expect_text DIRMARK.TXT "DIRMARK $version sets DRV and CWD in the environment of its command interpreter.
-Usage: DIRMARK
-Exit status: 0 set, 1 no room, 2 no environment, 3 no directory"
-expect_text TOPDISK.TXT "TOPDISK $version makes the last valid drive current.
-Usage: TOPDISK
-Exit status: 0"
-expect_text BATRUN.TXT "usage: batrun y:command.com batchfile.name
-       where y: is the drive with command.com"
+dos_expect_lines "$work/DIRMARK.TXT" \
+    "DIRMARK $version sets DRV and CWD in the environment of its command interpreter." \
+    'Usage: DIRMARK' 'Exit status: 0 set, 1 no room, 2 no environment, 3 no directory'
+dos_expect_lines "$work/TOPDISK.TXT" "TOPDISK $version makes the last valid drive current." \
+    'Usage: TOPDISK' 'Exit status: 0'
+mapfile -t usage_lines < <(dos_source_text batrun/batrun.h kUsage | tr -d '\r')
+dos_expect_lines "$work/BATRUN.TXT" "${usage_lines[@]}"
 cmp -s "$work/SCREEN.TXT" "$work/HWPROBE.TXT" || dos_fail "HWPROBE /? showed other than HWPROBE ?"
 [[ -s $work/HWPROBE.TXT ]] || dos_fail "HWPROBE /? showed nothing"
 [[ $(dos_status "$work" hwprobe) == "$(dos_status "$work" question)" ]] ||
     dos_fail "HWPROBE /? ended with $(dos_status "$work" hwprobe), ? with $(dos_status "$work" question)"
 for tool in dirmark topdisk batrun; do
-    [[ $(dos_status "$work" $tool) == 0 ]] ||
-        dos_fail "$tool /? ended with $(dos_status "$work" $tool)"
+    dos_expect_status "$work" $tool 0
 done
 grep -qE '^(DRV|CWD)=' "$work/SET.TXT" && dos_fail "DIRMARK /? set variables: $(cat "$work/SET.TXT")"
 [[ $(tr -d '\r\n' <"$work/DRIVE.TXT" 2>/dev/null) == 'C:\' ]] ||
     dos_fail "TOPDISK /? changed the drive: $(cat "$work/DRIVE.TXT" 2>/dev/null)"
 [[ -f $work/CHILD.TXT ]] && dos_fail "BATRUN /? X.BAT ran the child"
 
-[[ $dos_failures -eq 0 ]] || exit 1
-echo "/? showed each tool's help and did nothing else"
+dos_finish "/? showed each tool's help and did nothing else"

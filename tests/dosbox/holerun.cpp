@@ -13,6 +13,7 @@
 // block above it do not lie one after the other, 3 when the program's process header is not in the
 // hole.
 #include "platform/command_line.h"
+#include "platform/exec_parameters.h"
 #include "platform/interrupt.h"
 #include "platform/program.h"
 #include "platform/services.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-using Regs = platform::InterruptRegisters;
+using platform::InterruptRegisters;
 
 constexpr uint16_t kSegmentParagraphs = 0x1000;
 // DOS may put the child's environment first into the hole: its process header lies that much
@@ -32,13 +33,13 @@ constexpr uint16_t kShownChanges = 16;
 
 // DOS function `function` with BX = `bx`; returns the carry result and leaves AX and BX.
 int16_t dos(uint8_t function, uint16_t bx, uint16_t& ax, uint16_t& bx_out) {
-    Regs regs{};
-    regs[Regs::kAh] = function;
-    regs[Regs::kBh] = uint8_t(bx >> 8);
-    regs[Regs::kBl] = uint8_t(bx);
+    InterruptRegisters regs{};
+    regs[InterruptRegisters::kAh] = function;
+    regs[InterruptRegisters::kBh] = uint8_t(bx >> 8);
+    regs[InterruptRegisters::kBl] = uint8_t(bx);
     const int16_t result = platform::call_interrupt(0x21, regs, regs);
-    ax = uint16_t(regs[Regs::kAh] << 8 | regs[Regs::kAl]);
-    bx_out = uint16_t(regs[Regs::kBh] << 8 | regs[Regs::kBl]);
+    ax = uint16_t(regs[InterruptRegisters::kAh] << 8 | regs[InterruptRegisters::kAl]);
+    bx_out = uint16_t(regs[InterruptRegisters::kBh] << 8 | regs[InterruptRegisters::kBl]);
     return result;
 }
 
@@ -49,9 +50,9 @@ uint16_t allocate(uint16_t paragraphs) {
 }
 
 void release(uint16_t segment) {
-    Regs regs{};
-    regs[Regs::kAh] = 0x49;
-    regs[Regs::kEs] = segment;
+    InterruptRegisters regs{};
+    regs[InterruptRegisters::kAh] = 0x49;
+    regs[InterruptRegisters::kEs] = segment;
     platform::call_interrupt(0x21, regs, regs);
 }
 
@@ -62,30 +63,23 @@ uint8_t pattern(uint16_t segment, uint16_t offset) {
 
 // Function 46h: handle `target` refers to what handle `source` does.
 void force_duplicate(uint16_t source, uint16_t target) {
-    Regs regs{};
-    regs[Regs::kAh] = 0x46;
-    regs[Regs::kBl] = uint8_t(source);
-    regs[Regs::kCl] = uint8_t(target);
+    InterruptRegisters regs{};
+    regs[InterruptRegisters::kAh] = 0x46;
+    regs[InterruptRegisters::kBl] = uint8_t(source);
+    regs[InterruptRegisters::kCl] = uint8_t(target);
     platform::call_interrupt(0x21, regs, regs);
 }
 
 // Opens (function 3Dh, for reading) or creates (3Ch) the file `name` and returns its handle, or
 // 0 when DOS refused.
 uint16_t open_file(uint8_t function, const char* name) {
-    Regs regs{};
-    regs[Regs::kAh] = function;
-    regs[Regs::kDh] = uint8_t(reinterpret_cast<uintptr_t>(name) >> 8);
-    regs[Regs::kDl] = uint8_t(reinterpret_cast<uintptr_t>(name));
+    InterruptRegisters regs{};
+    regs[InterruptRegisters::kAh] = function;
+    regs[InterruptRegisters::kDh] = uint8_t(reinterpret_cast<uintptr_t>(name) >> 8);
+    regs[InterruptRegisters::kDl] = uint8_t(reinterpret_cast<uintptr_t>(name));
     if (platform::call_interrupt(0x21, regs, regs) != 0) return 0;
-    return uint16_t(regs[Regs::kAh] << 8 | regs[Regs::kAl]);
+    return uint16_t(regs[InterruptRegisters::kAh] << 8 | regs[InterruptRegisters::kAl]);
 }
-
-struct ExecBlock {
-    uint16_t environment; // 0: a copy of ours
-    uint16_t tail_offset, tail_segment;
-    uint16_t fcb1_offset, fcb1_segment;
-    uint16_t fcb2_offset, fcb2_segment;
-};
 
 uint16_t near_offset(const void* p) {
     return uint16_t(reinterpret_cast<uintptr_t>(p));
@@ -113,22 +107,23 @@ int16_t run_in_hole(uint16_t report, uint16_t kb, const char* path, const char* 
             platform::write_byte({segment, offset}, pattern(segment, offset));
     release(hole);
 
-    const ExecBlock block{0, near_offset(tail), psp.segment, 0x5C, psp.segment, 0x6C, psp.segment};
-    Regs regs{};
-    regs[Regs::kAh] = 0x4B;
-    regs[Regs::kDh] = uint8_t(near_offset(path) >> 8);
-    regs[Regs::kDl] = uint8_t(near_offset(path));
-    regs[Regs::kBh] = uint8_t(near_offset(&block) >> 8);
-    regs[Regs::kBl] = uint8_t(near_offset(&block));
+    const platform::ExecParameterBlock block{
+        0, near_offset(tail), psp.segment, 0x5C, psp.segment, 0x6C, psp.segment};
+    InterruptRegisters regs{};
+    regs[InterruptRegisters::kAh] = 0x4B;
+    regs[InterruptRegisters::kDh] = uint8_t(near_offset(path) >> 8);
+    regs[InterruptRegisters::kDl] = uint8_t(near_offset(path));
+    regs[InterruptRegisters::kBh] = uint8_t(near_offset(&block) >> 8);
+    regs[InterruptRegisters::kBl] = uint8_t(near_offset(&block));
     // The program writes to NUL: what it prints is not what this checks. The child inherits the
     // handle; ours needs it no more.
     if (const uint16_t null = open_file(0x3D, "NUL"); null != 0)
         force_duplicate(null, platform::kStandardOutput);
     const int16_t exec_error = platform::call_interrupt(0x21, regs, regs);
     platform::print(report, "HOLE exec %d\n", exec_error);
-    regs[Regs::kAh] = 0x4D;
+    regs[InterruptRegisters::kAh] = 0x4D;
     platform::call_interrupt(0x21, regs, regs);
-    platform::print(report, "HOLE status %d\n", regs[Regs::kAl]);
+    platform::print(report, "HOLE status %d\n", regs[InterruptRegisters::kAl]);
 
     // The child's process header: the first paragraph of the hole that begins with INT 20h and
     // names us as its parent.
@@ -153,10 +148,10 @@ int16_t run_in_hole(uint16_t report, uint16_t kb, const char* path, const char* 
 
 // Function 3Eh: HOLERUN closes its report itself rather than leave it to DOS as it ends.
 void close_file(uint16_t handle) {
-    Regs regs{};
-    regs[Regs::kAh] = 0x3E;
-    regs[Regs::kBh] = uint8_t(handle >> 8);
-    regs[Regs::kBl] = uint8_t(handle);
+    InterruptRegisters regs{};
+    regs[InterruptRegisters::kAh] = 0x3E;
+    regs[InterruptRegisters::kBh] = uint8_t(handle >> 8);
+    regs[InterruptRegisters::kBl] = uint8_t(handle);
     platform::call_interrupt(0x21, regs, regs);
 }
 

@@ -8,11 +8,12 @@
 # WORK_DIR/ENGINE (emptied first) keeps each machine's folder afterwards, with the report in
 # OUT.TXT where it was read; without WORK_DIR a temporary folder is used and removed.
 set -uo pipefail
+# shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
 program=${1:?usage: hwprobe_test.sh HWPROBE.COM [WORK_DIR]}
 dos_need_files "$program"
-dos_work_dir "${2:-}" hwprobe
+work=$(dos_work_dir "${2:-}" hwprobe)
 # The expected screen, with the authorship notice taken from the program's source.
 repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
 notice=$(dos_notice)
@@ -103,14 +104,7 @@ for row in "${machines[@]}"; do
     done
     dos_write "$dir/TEST.BAT" "${batch[@]}"
 
-    status=0
-    run_dosbox "$machine" "$dir" TEST.BAT || status=$?
-    if [[ $status -eq 77 ]]; then
-        exit 77
-    elif [[ $status -ne 0 ]]; then
-        dos_fail "$machine: the run failed (status $status)"
-        continue
-    fi
+    dos_run "$machine" "$dir" TEST.BAT || continue
     ran+=("$machine")
     for i in "${!cases[@]}"; do
         args=${cases[i]%|*}
@@ -136,8 +130,5 @@ else
     dos_fail "vgaonly: HWPROBE.COM ? >OUT.TXT left no OUT.TXT"
 fi
 
-if [[ $dos_failures -ne 0 ]]; then
-    echo "$dos_failures check(s) failed${2:+; the DOS folders are kept in $work}" >&2
-    exit 1
-fi
-echo "HWPROBE.COM gave the expected statuses on $DOS_ENGINE_NAME's ${ran[*]}"
+[[ $dos_failures -eq 0 || -z ${2:-} ]] || echo "the DOS folders are kept in $work" >&2
+dos_finish "HWPROBE.COM gave the expected statuses on $DOS_ENGINE_NAME's ${ran[*]}"

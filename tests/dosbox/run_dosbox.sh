@@ -9,9 +9,8 @@
 # under the Node that the npm project in this folder pins). MACHINE is the engine's machine=
 # value (one of DOS_MACHINES below), DIR the host folder mounted as C:, BATCH the batch file in
 # it. Exit status: 0 when the batch ran to its end, 124 when the engine had to be stopped after
-# DOSBOX_TIMEOUT seconds (default 30), 77 when the engine is not installed on this machine, 1
-# for anything else, a crash of the engine included; the console's last lines go to stderr on
-# failure. On both engines a relative path in MOUNT names a folder in DIR, so a batch can make
+# DOSBOX_TIMEOUT seconds (default 30), 1 for anything else, a crash of the engine or an engine
+# that is not installed included; the console's last lines go to stderr on failure. On both engines a relative path in MOUNT names a folder in DIR, so a batch can make
 # another drive of one: MOUNT D D.
 #
 # Sourced instead of run, it only defines the engine's facts and the helpers below, which the
@@ -19,10 +18,17 @@
 #   run_dosbox MACHINE DIR BATCH   the same as running this file
 #   dos_has_machine MACHINE        succeeds when the engine emulates MACHINE
 #   dos_fail TEXT...               reports a failed check, naming the engine; counts dos_failures
-#   dos_work_dir [DIR] NAME        sets `work` to a folder of this engine's own (see below)
+#   dos_run MACHINE DIR BATCH      runs the batch; a run that did not end well is a failed check,
+#                                  and returns 1
+#   dos_expect_status DIR NAME N   checks that ERRLVL.BAT recorded exit status N under NAME
+#   dos_expect_lines FILE LINE...  checks that FILE holds exactly these lines, each ended by CR LF
+#   dos_finish TEXT...             ends the scenario: 1 after a failed check, else 0 and TEXT
+#   dos_work_dir [DIR] NAME        prints a folder of this engine's own for the scenario's files
 #   dos_write FILE LINE...         writes a text file the DOS way, one line per argument
 #   dos_add_status_reader DIR      puts ERRLVL.BAT into DIR (see that file for what it writes)
 #   dos_status DIR NAME            prints the exit status ERRLVL.BAT recorded under NAME
+#   dos_source_text FILE NAME      prints the text of the string constant NAME in the source
+#                                  FILE (a path from the top of the tree), its escapes applied
 #   dos_notice                     prints the authorship notice that the banners carry
 #   dos_version                    prints the release's version, as CMakeLists.txt gives it
 #   dos_need_files FILE...         ends the scenario with 1, naming the first FILE not built
@@ -38,15 +44,18 @@ DOS_ENGINE=${DOS_ENGINE:-dosbox}
 #                        environment block, 0 when the shell keeps it below its own block (what
 #                        dirmark can do there); a secondary Z:\COMMAND.COM keeps it below on both
 #   DOS_SHELL_VARIABLES  the variables the shell gives the programs it starts, in their order
+#   DOS_PAUSE_PROMPT     the line that the shell's PAUSE shows
 #   DOS_SMALL_HOLES_KB   free blocks under 64 KB in which the small-hole scenario runs each .COM
 #                        tool (up to 2.8 KB): the engine's EXEC must accept them for such a file
+# The scenarios that source this file read these; PROMPT's $P$G is DOS's, not the shell's.
+# shellcheck disable=SC2034,SC2016
 case $DOS_ENGINE in
     dosbox)
         DOS_ENGINE_NAME=DOSBox
-        DOS_MACHINES=(hercules cga tandy pcjr ega vgaonly svga_s3 svga_et3000 svga_et4000
-            svga_paradise vesa_nolfb vesa_oldvbe)
+        DOS_MACHINES=(hercules cga tandy pcjr ega vgaonly svga_s3)
         DOS_SHELL_ENV_FOUND=1
         DOS_SHELL_VARIABLES=('PATH=Z:\' 'COMSPEC=Z:\COMMAND.COM' 'BLASTER=A220 I7 D1 H5 T6')
+        DOS_PAUSE_PROMPT='Press any key to continue.'
         # A .COM loads into any free block that holds its file and process header.
         DOS_SMALL_HOLES_KB=(4 40)
         ;;
@@ -56,6 +65,7 @@ case $DOS_ENGINE in
         DOS_SHELL_ENV_FOUND=0
         DOS_SHELL_VARIABLES=('PATH=Z:\;Z:\SYSTEM;Z:\BIN;Z:\DOS;Z:\4DOS;Z:\DEBUG;Z:\TEXTUTIL'
             'COMSPEC=Z:\COMMAND.COM' 'PROMPT=$P$G' 'BLASTER=A220 I7 D1 H5 P330 T6')
+        DOS_PAUSE_PROMPT='Press any key to continue . . .'
         # EXEC refuses a .COM (error 8) unless the block left after its environment holds the
         # file and 1,513 to 1,536 bytes more, the process header among them: measured with files
         # of 2 to 3,200 bytes in free blocks of 2, 3 and 4 KB. A 4 KB block is too small for a
@@ -80,6 +90,41 @@ dos_failures=0
 dos_fail() {
     echo "FAIL [$DOS_ENGINE_NAME] $*" >&2
     dos_failures=$((dos_failures + 1))
+}
+
+dos_run() {
+    local status=0
+    run_dosbox "$@" || status=$?
+    [[ $status -eq 0 ]] && return 0
+    dos_fail "the run of $3 on $1 did not end well (status $status)"
+    return 1
+}
+
+dos_expect_status() {
+    local got
+    got=$(dos_status "$1" "$2")
+    [[ $got == "$3" ]] || dos_fail "$2: expected status $3, got ${got:-nothing}"
+}
+
+dos_expect_lines() {
+    local file=$1
+    shift
+    if [[ ! -f $file ]]; then
+        dos_fail "${file##*/} was not written"
+    elif [[ $(od -An -tx1 <"$file") != "$(printf '%s\r\n' "$@" | od -An -tx1)" ]]; then
+        dos_fail "${file##*/} differs; expected, then got:"
+        printf '%s\n' "$@" >&2
+        tr -d '\r' <"$file" >&2
+    fi
+}
+
+dos_finish() {
+    if [[ $dos_failures -ne 0 ]]; then
+        echo "$dos_failures check(s) failed on $DOS_ENGINE_NAME" >&2
+        exit 1
+    fi
+    echo "$*"
+    exit 0
 }
 
 dos_write() {
@@ -118,8 +163,16 @@ dos_version() {
     sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' "$DOSBOX_SCRIPTS_DIR/../../CMakeLists.txt"
 }
 
+dos_source_text() {
+    local literals
+    literals=$(awk -v name="$2" '$0 ~ " " name "\\[\\] = " { on = 1 }
+        on { if (match($0, /".*"/)) printf "%s", substr($0, RSTART + 1, RLENGTH - 2); if (/;$/) exit }' \
+        "$DOSBOX_SCRIPTS_DIR/../../$1")
+    printf '%b' "$literals"
+}
+
 dos_notice() {
-    sed -n 's/.*kAuthorshipNotice\[\] = "\(.*\)";/\1/p' "$DOSBOX_SCRIPTS_DIR/../../platform/authorship.h"
+    dos_source_text platform/authorship.h kAuthorshipNotice
 }
 
 run_dosbox() {
@@ -153,7 +206,7 @@ run_dosbox_x_engine() {
     if [[ ! -x $kDosboxXNode ]]; then
         echo "run_dosbox: no $kDosboxXNode for DOSBox-X: run \"npm ci\" in $DOSBOX_SCRIPTS_DIR" \
             "(tools/prepare-build does)" >&2
-        return 77
+        return 1
     fi
     # The runner stops the emulator itself after DOSBOX_TIMEOUT (status 124); this outer limit is
     # only for a Node that stopped answering altogether, so it kills at once.
@@ -161,7 +214,7 @@ run_dosbox_x_engine() {
     timeout -s KILL $seconds "$kDosboxXNode" "$DOSBOX_SCRIPTS_DIR/run_dosbox_x.js" "$@" ||
         status=$?
     case $status in
-        0 | 1 | 77 | 124) return $status ;;
+        0 | 1 | 124) return $status ;;
         137)
             echo "run_dosbox: DOSBox-X ($1, $3): Node did not end within $seconds s" >&2
             return 124
@@ -177,7 +230,7 @@ run_dosbox_engine() {
     local machine=$1 dir=$2 batch=$3 dosbox=${DOSBOX:-dosbox}
     if ! command -v "$dosbox" >/dev/null 2>&1; then
         echo "run_dosbox: no '$dosbox' on this machine (Debian: apt-get install dosbox)" >&2
-        return 77
+        return 1
     fi
     # By its full name, since it runs in DIR.
     dosbox=$(realpath "$(command -v "$dosbox")")
@@ -230,20 +283,23 @@ EOF
     return $status
 }
 
-# Sets `work` to the folder $1/ENGINE (ENGINE being DOS_ENGINE), emptied first and kept
-# afterwards, or without $1 to a temporary folder named after $2 that is removed when the script
-# ends. The engine's own folder lets a scenario run on both engines at once.
+# Makes and prints the folder $1/ENGINE (ENGINE being DOS_ENGINE), emptied first and kept
+# afterwards, or without $1 a folder named after $2 in a temporary one that is removed when the
+# sourcing script ends. The engine's own folder lets a scenario run on both engines at once.
 dos_work_dir() {
+    local folder
     if [[ -n ${1:-} ]]; then
-        work=$1/$DOS_ENGINE
-        rm -rf "$work"
-        mkdir -p "$work"
+        folder=$1/$DOS_ENGINE
+        rm -rf "$folder"
     else
-        work=$(mktemp -d "${TMPDIR:-/tmp}/$2.$DOS_ENGINE.XXXXXX")
-        trap 'rm -rf "$work"' EXIT
+        folder=$dos_scratch/$2.$DOS_ENGINE
     fi
+    mkdir -p "$folder" && echo "$folder"
 }
 
 if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
     run_dosbox "$@"
+else
+    dos_scratch=$(mktemp -d "${TMPDIR:-/tmp}/dos_scenario.XXXXXX")
+    trap 'rm -rf "$dos_scratch"' EXIT
 fi

@@ -6,9 +6,9 @@
 //
 // MACHINE is DOSBox-X's machine= value, DIR the host folder that becomes C:, BATCH the batch file
 // in it. Exit status: 0 when the batch ran to its end and the engine reported no error, 124 when
-// the run was stopped after DOSBOX_TIMEOUT seconds (default 30), 77 when the package or a Node
-// with WebAssembly promise integration is not there (npm ci in this folder installs both), 1 for
-// anything else, a crash of the emulator included; the engine's message and the console's last
+// the run was stopped after DOSBOX_TIMEOUT seconds (default 30), 1 for anything else: a crash of
+// the emulator, or the package or a Node with WebAssembly promise integration not there (npm ci
+// in this folder installs both); the engine's message and the console's last
 // lines go to stderr on failure. run_dosbox.sh calls this for DOS_ENGINE=dosbox-x, under the Node
 // of this folder's npm project, and checks the machine name first.
 'use strict';
@@ -16,7 +16,7 @@
 const fs = require('fs');
 const path = require('path');
 
-const kTimeout = 124, kNoEngine = 77, kFailed = 1;
+const kTimeout = 124, kFailed = 1;
 // Written by the autoexec only once control is back from the batch, as with DOSBox, so a batch
 // that stopped halfway cannot pass for one that finished.
 const kDoneFile = 'RUNDONE.TXT';
@@ -37,7 +37,7 @@ function load_emulators() {
     if (typeof WebAssembly.Suspending !== 'function') {
         process.stderr.write(`run_dosbox_x: Node ${process.version} has no WebAssembly promise ` +
                              `integration: run this under ${__dirname}/node_modules/.bin/node\n`);
-        process.exit(kNoEngine);
+        process.exit(kFailed);
     }
     // What the bundle looks for before it loads in Node.
     globalThis.window = globalThis;
@@ -50,7 +50,7 @@ function load_emulators() {
     } catch {
         process.stderr.write(
             `run_dosbox_x: no DOSBox-X: run "npm ci" in ${__dirname} (tools/prepare-build does)\n`);
-        process.exit(kNoEngine);
+        process.exit(kFailed);
     }
     require(main);
     globalThis.emulators.pathPrefix = path.dirname(main) + path.sep;

@@ -1,24 +1,21 @@
 #!/usr/bin/env bash
 # run_dosbox.sh on the engine that DOS_ENGINE names: after a run the folder holds what C: held
 # at its end, and the exit status says how the run went (0, 124 for a hung program, 1 for a
-# batch or machine that is not there); and the shell's variables are the ones run_dosbox.sh
-# states for the engine.
+# batch that stopped halfway, an engine that ended on an error, or a batch or machine that is
+# not there); and the shell's variables are the ones run_dosbox.sh states for the engine.
 #
 #   runner_test.sh [WORK_DIR]
 set -uo pipefail
+# shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
-dos_work_dir "${1:-}" runner
+work=$(dos_work_dir "${1:-}" runner)
 
 # Runs run_dosbox with the arguments after the first and checks that it ends with the first.
-expect_status() {
+expect_run_status() {
     local want=$1 status=0
     shift
     run_dosbox "$@" 2>"$work/stderr.txt" || status=$?
-    if [[ $status -eq 77 ]]; then
-        cat "$work/stderr.txt" >&2
-        exit 77
-    fi
     if [[ $status -ne $want ]]; then
         dos_fail "run_dosbox $*: expected status $want, got $status"
         cat "$work/stderr.txt" >&2
@@ -35,7 +32,7 @@ printf 'gone\r\n' >"$dir/GONE.TXT"
 dos_write "$dir/TEST.BAT" '@echo off' 'mkdir NEW' 'echo made>NEW\MADE.TXT' 'echo new>CHANGED.TXT' \
     'del GONE.TXT' 'echo in>EMPTY\IN.TXT' 'echo inner>OUTER\INNER\IN.TXT' 'rmdir OLD' \
     'set >SET.TXT'
-expect_status 0 vgaonly "$dir" TEST.BAT
+expect_run_status 0 vgaonly "$dir" TEST.BAT
 files=(
     # file         what it must hold afterwards
     "KEPT.TXT      kept"
@@ -62,10 +59,28 @@ dir=$work/hangs
 mkdir -p "$dir"
 printf '\xEB\xFE' >"$dir/HANG.COM"
 dos_write "$dir/TEST.BAT" '@echo off' 'HANG.COM'
-DOSBOX_TIMEOUT=3 expect_status 124 vgaonly "$dir" TEST.BAT
+DOSBOX_TIMEOUT=3 expect_run_status 124 vgaonly "$dir" TEST.BAT
 
-expect_status 1 vgaonly "$dir" NONE.BAT
-expect_status 1 no_such_machine "$dir" TEST.BAT
+# A batch that stops halfway fails the run: EXIT ends the shell, and with it DOSBox before its
+# end marker, and DOSBox-X's engine (its exit rejects: a crash to the runner).
+dir=$work/stops
+mkdir -p "$dir"
+dos_write "$dir/TEST.BAT" '@echo off' 'echo before>BEFORE.TXT' 'exit' 'echo after>AFTER.TXT'
+expect_run_status 1 vgaonly "$dir" TEST.BAT
 
-[[ $dos_failures -eq 0 ]] || exit 1
-echo "run_dosbox.sh on $DOS_ENGINE_NAME: the folder and the exit statuses are as expected"
+# An instruction the engine cannot run: DOSBox ends on it with its own error ("Exit to error:
+# Illegal GRP4 Call 2") and status 0, which must fail the run; DOSBox-X raises an invalid-opcode
+# interrupt, which returns to the instruction for ever (measured), so the run is stopped.
+dir=$work/engine_error
+mkdir -p "$dir"
+printf '\xFE\xD0\xCD\x20' >"$dir/GRP4.COM" # FE /2 with a register operand, then int 20h
+dos_write "$dir/TEST.BAT" '@echo off' 'GRP4.COM' 'echo after>AFTER.TXT'
+case $DOS_ENGINE in
+    dosbox) expect_run_status 1 vgaonly "$dir" TEST.BAT ;;
+    dosbox-x) DOSBOX_TIMEOUT=3 expect_run_status 124 vgaonly "$dir" TEST.BAT ;;
+esac
+
+expect_run_status 1 vgaonly "$dir" NONE.BAT
+expect_run_status 1 no_such_machine "$dir" TEST.BAT
+
+dos_finish "run_dosbox.sh on $DOS_ENGINE_NAME: the folder and the exit statuses are as expected"

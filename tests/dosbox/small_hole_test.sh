@@ -10,6 +10,7 @@
 # WORK_DIR (emptied first) keeps the DOS folder afterwards, with one HOLE<KB><NAME>.TXT per run;
 # an empty WORK_DIR uses a temporary folder instead.
 set -uo pipefail
+# shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
 usage="usage: small_hole_test.sh HOLERUN.EXE WORK_DIR PROGRAM.COM..."
@@ -18,7 +19,7 @@ keep=${2?$usage}
 shift 2
 [[ $# -gt 0 ]] || { echo "$usage" >&2; exit 1; }
 dos_need_files "$holerun" "$@"
-dos_work_dir "$keep" small_hole
+work=$(dos_work_dir "$keep" small_hole)
 
 hole_sizes=("${DOS_SMALL_HOLES_KB[@]}")
 cp "$holerun" "$work/HOLERUN.EXE"
@@ -36,9 +37,7 @@ for program in "$@"; do
 done
 dos_write "$work/TEST.BAT" "${batch[@]}"
 
-status=0
-run_dosbox vgaonly "$work" TEST.BAT || status=$?
-[[ $status -eq 0 ]] || exit $status
+dos_run vgaonly "$work" TEST.BAT || dos_finish
 
 for run in "${runs[@]}"; do
     IFS='|' read -r kb name out <<<"$run"
@@ -61,17 +60,16 @@ for run in "${runs[@]}"; do
     allowed="4095 10 0|4095 11 1|4095 12 $((psp % 256))|4095 13 $((psp / 256))|4095 1[45] 0"
     changed=$(sed -n 's/^HOLE changed //p' <<<"$lines" | grep -vxE "$allowed")
     [[ -z $changed ]] || dos_fail "$what: bytes above the hole changed (paragraph and byte from its process header, value):" \
-        $changed
+        "${changed//$'\n'/ }"
     grep -q '^HOLE changes' <<<"$lines" || dos_fail "$what: HOLERUN.EXE did not finish its check"
 done
 
 if [[ $dos_failures -ne 0 ]]; then
-    echo "$dos_failures check(s) failed on $DOS_ENGINE_NAME; HOLERUN.EXE printed:" >&2
+    echo "HOLERUN.EXE printed:" >&2
     for run in "${runs[@]}"; do
         IFS='|' read -r kb name out <<<"$run"
         echo "--- $out" >&2
         tr -d '\r' <"$work/$out" | grep '^HOLE ' >&2
     done
-    exit 1
 fi
-echo "$# program(s) left the memory above ${hole_sizes[*]} KB holes as it was"
+dos_finish "$# program(s) left the memory above ${hole_sizes[*]} KB holes as it was"

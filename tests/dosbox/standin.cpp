@@ -5,24 +5,17 @@
 // "OWNER n" with the process header that owns it now), and "STATUS n" with the program's exit
 // status. BYTES 0 runs PROGRAM without such a block. Only real DOS provides the services it uses.
 #include "platform/command_line.h"
+#include "platform/exec_parameters.h"
 #include "platform/program.h"
 #include "platform/services.h"
 #include "platform/text_stream.h"
 
 namespace {
 
+using platform::CpuRegisters;
 using platform::FarAddress;
 using platform::MemoryControlBlock;
 using platform::ProgramSegmentPrefix;
-using Regs = platform::CpuRegisters;
-
-// The parameter block of DOS function 4Bh (load and execute).
-struct ExecParameters {
-    uint16_t environment; // 0: a copy of ours
-    uint16_t tail_offset, tail_segment;
-    uint16_t fcb1_offset, fcb1_segment;
-    uint16_t fcb2_offset, fcb2_segment;
-};
 
 constexpr uint16_t kAllocationTries = 16;
 
@@ -34,14 +27,15 @@ uint16_t decimal(const char* text) {
 }
 
 // Issues DOS function AX with BX, CX, DX and ES; prints what failed and returns false on carry.
-bool dos(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, Regs& regs) {
-    regs = Regs{};
-    regs[Regs::kAx] = ax;
-    regs[Regs::kBx] = bx;
-    regs[Regs::kCx] = cx;
-    regs[Regs::kDx] = dx;
+bool dos(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, CpuRegisters& regs) {
+    regs = CpuRegisters{};
+    regs[CpuRegisters::kAx] = ax;
+    regs[CpuRegisters::kBx] = bx;
+    regs[CpuRegisters::kCx] = cx;
+    regs[CpuRegisters::kDx] = dx;
     if (!platform::software_interrupt(0x21, regs)) return true;
-    platform::print(platform::kStandardOutput, "DOS %d FAILED %d\n", ax >> 8, regs[Regs::kAx]);
+    platform::print(platform::kStandardOutput, "DOS %d FAILED %d\n", ax >> 8,
+                    regs[CpuRegisters::kAx]);
     return false;
 }
 
@@ -66,7 +60,7 @@ int16_t program_main() {
     char program[platform::CommandLine::kWordCapacity];
     if (!command_line.next_word(size) || !command_line.next_word(program)) return 1;
 
-    Regs regs;
+    CpuRegisters regs;
     const uint16_t paragraphs = uint16_t((decimal(size) + 15) / 16);
     uint16_t block = 0;
     // DOS gives the first free block that fits, which may be a hole below ours: such blocks are
@@ -75,7 +69,7 @@ int16_t program_main() {
         uint16_t(platform::read_word(psp.at(ProgramSegmentPrefix::kBlockEndSegment)) + 1);
     for (uint16_t tries = 0; paragraphs != 0 && block != above; ++tries) {
         if (tries == kAllocationTries || !dos(0x4800, paragraphs, 0, 0, regs)) return 1;
-        block = regs[Regs::kAx];
+        block = regs[CpuRegisters::kAx];
     }
     if (paragraphs != 0) {
         copy_variables(block, uint16_t(paragraphs * 16));
@@ -84,18 +78,18 @@ int16_t program_main() {
     if (!dos(0x4600, platform::kStandardOutput, platform::kStandardError, 0, regs)) return 1;
 
     const char tail[2] = {0, '\r'};
-    ExecParameters parameters{
+    platform::ExecParameterBlock parameters{
         0, uint16_t(uintptr_t(tail)), psp.segment, 0x5c, psp.segment, 0x6c, psp.segment};
-    regs = Regs{};
-    regs[Regs::kAx] = 0x4b00;
-    regs[Regs::kDx] = uint16_t(uintptr_t(program));
-    regs[Regs::kBx] = uint16_t(uintptr_t(&parameters));
+    regs = CpuRegisters{};
+    regs[CpuRegisters::kAx] = 0x4b00;
+    regs[CpuRegisters::kDx] = uint16_t(uintptr_t(program));
+    regs[CpuRegisters::kBx] = uint16_t(uintptr_t(&parameters));
     if (platform::software_interrupt(0x21, regs)) {
-        platform::print(platform::kStandardOutput, "DOS 75 FAILED %d\n", regs[Regs::kAx]);
+        platform::print(platform::kStandardOutput, "DOS 75 FAILED %d\n", regs[CpuRegisters::kAx]);
         return 1;
     }
     dos(0x4d00, 0, 0, 0, regs);
-    const uint16_t status = regs[Regs::kAx] & 0xff;
+    const uint16_t status = regs[CpuRegisters::kAx] & 0xff;
 
     for (FarAddress s = {block, 0}; block != 0 && platform::read_byte(s) != 0;) {
         platform::print(platform::kStandardOutput, "%s\n", s);

@@ -5,11 +5,12 @@
 #
 #   status_reader_test.sh [WORK_DIR]
 set -uo pipefail
+# shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
 values=(0 1 9 10 99 100 101 199 200 249 250 254 255)
 
-dos_work_dir "${1:-}" errlvl
+work=$(dos_work_dir "${1:-}" errlvl)
 
 dos_add_status_reader "$work"
 batch=('@echo off')
@@ -20,15 +21,9 @@ for value in "${values[@]}"; do
 done
 dos_write "$work/TEST.BAT" "${batch[@]}"
 
-status=0
-run_dosbox vgaonly "$work" TEST.BAT || status=$?
-[[ $status -eq 0 ]] || exit $status
+dos_run vgaonly "$work" TEST.BAT || dos_finish
 
 for value in "${values[@]}"; do
-    got=$(dos_status "$work" "s$value")
-    if [[ $got != "$value" ]]; then
-        dos_fail "program ending with status $value: ERRLVL.BAT read ${got:-nothing}"
-    fi
+    dos_expect_status "$work" "s$value" "$value"
 done
-[[ $dos_failures -eq 0 ]] || exit 1
-echo "ERRLVL.BAT read all ${#values[@]} statuses exactly on $DOS_ENGINE_NAME"
+dos_finish "ERRLVL.BAT read all ${#values[@]} statuses exactly on $DOS_ENGINE_NAME"

@@ -4,11 +4,12 @@
 #
 #   topdisk_test.sh TOPDISK.COM [WORK_DIR]
 set -uo pipefail
+# shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
 program=${1:?usage: topdisk_test.sh TOPDISK.COM [WORK_DIR]}
 dos_need_files "$program"
-dos_work_dir "${2:-}" topdisk
+work=$(dos_work_dir "${2:-}" topdisk)
 
 cp "$program" "$work/TOPDISK.COM"
 dos_add_status_reader "$work"
@@ -19,15 +20,12 @@ dos_write "$work/TEST.BAT" '@echo off' \
     'TOPDISK.COM with some arguments >C:\BANNER2.TXT' 'cd >C:\DRIVE2.TXT' 'C:' \
     'call ERRLVL.BAT arguments' 'echo went on>C:\AFTER.TXT'
 
-status=0
-run_dosbox vgaonly "$work" TEST.BAT || status=$?
-[[ $status -eq 0 ]] || exit $status
+dos_run vgaonly "$work" TEST.BAT || dos_finish
 
 banner=$(printf '\n\rTopdisk  Version 1.0a %s\n\r' "$(dos_notice)" | od -An -tx1)
 for run in 1 2; do
     name=$([[ $run == 1 ]] && echo plain || echo arguments)
-    got=$(dos_status "$work" "$name")
-    [[ $got == 0 ]] || dos_fail "$name: expected status 0, got ${got:-nothing}"
+    dos_expect_status "$work" "$name" 0
     [[ -f $work/BANNER$run.TXT ]] || { dos_fail "$name: no banner file"; continue; }
     [[ $(od -An -tx1 <"$work/BANNER$run.TXT") == "$banner" ]] ||
         dos_fail "$name: banner bytes $(od -An -c <"$work/BANNER$run.TXT")"
@@ -36,5 +34,4 @@ for run in 1 2; do
 done
 [[ -f $work/AFTER.TXT ]] || dos_fail "the batch file did not go on after TOPDISK"
 
-[[ $dos_failures -eq 0 ]] || exit 1
-echo "TOPDISK.COM left Z: current and wrote its banner exactly"
+dos_finish "TOPDISK.COM left Z: current and wrote its banner exactly"

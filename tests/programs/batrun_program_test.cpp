@@ -2,6 +2,7 @@
 // failed load, and what it needs of its stack while the child runs.
 #include <algorithm>
 
+#include "batrun/batrun.h"
 #include "model/arena.h"
 #include "model/fcb.h"
 #include "model/layout.h"
@@ -10,9 +11,6 @@
 
 namespace {
 
-const std::string kUsage = "usage: batrun y:command.com batchfile.name\r\n"
-                           "       where y: is the drive with command.com\r\n";
-constexpr uint16_t kDirectionFlag = 0x0400;
 // What a DOS without file control blocks in the tail leaves: drive 0, eleven blanks.
 const std::string kBlankFcb = std::string(1, '\0') + std::string(11, ' ') + std::string(4, '\0');
 
@@ -29,7 +27,7 @@ TEST(BatrunProgram, Usage_UnlessExactlyTwoWords) {
     for (const char* tail : {"", "   \t ", " y:command.com", " a b c", " c:\\command.com x.bat arg",
                              " z:command.com \"my file.bat\""}) {
         const auto run = batrun(tail);
-        EXPECT_EQ(run->out(), kUsage) << "[" << tail << "]";
+        EXPECT_EQ(run->out(), batrun::kUsage) << "[" << tail << "]";
         EXPECT_EQ(run->out().size(), 91u) << "[" << tail << "]";
         EXPECT_TRUE(run->err().empty()) << "[" << tail << "]";
         EXPECT_EQ(run->result.exit_status, 0) << "[" << tail << "]";
@@ -162,7 +160,7 @@ TEST(BatrunProgram, Exec_FailedLoadNamesThePathAndEndsWithTheError) {
         EXPECT_EQ(at_exit.ds, psp) << c.name;
         EXPECT_LE(at_exit.sp, block_bytes) << c.name;
         EXPECT_EQ(at_exit.upper[7], 0) << c.name << ": upper half of ESP";
-        EXPECT_EQ(at_exit.flags & kDirectionFlag, 0) << c.name;
+        EXPECT_EQ(at_exit.flags & model::kDirectionFlag, 0) << c.name;
     }
 }
 
@@ -220,8 +218,7 @@ TEST(BatrunProgram, Stack_ReserveIsTheDeepestUseAnd512Bytes) {
         config.exec_error = c.exec_error;
         const auto run =
             batrun(c.tail, config, [&](model::Machine& machine, model::Registers& start) {
-                const std::vector<uint8_t> image =
-                    model::read_program_file(std::string(DOS_PROGRAM_DIR) + "/BATRUN.EXE");
+                const std::vector<uint8_t> image = program_image("BATRUN.EXE");
                 floor = model::linear(start.ds, 0xE0) + uint32_t(image.size());
                 top = model::linear(start.ss, start.sp);
                 for (uint32_t at = floor; at < top; ++at)

@@ -9,9 +9,8 @@
 
 namespace {
 
-using Regs = platform::InterruptRegisters;
+using platform::InterruptRegisters;
 constexpr int16_t kTestInterrupt = 0x60;
-constexpr uint32_t kDirectionFlag = 0x0400;
 
 // Calls the routine with known values in the registers compiled code keeps across a call, and
 // prints whether the direction flag is clear afterwards and each register whole (1) or not (0).
@@ -33,8 +32,8 @@ int16_t show_kept_state() {
                  : [routine] "i"(&platform::software_interrupt), [ebp] "i"(kEbp)
                  : "memory", "cc");
     platform::print(platform::kStandardOutput, "DF=%d EBX=%d ECX=%d ESI=%d EDI=%d EBP=%d\n",
-                    (edx & kDirectionFlag) != 0, ebx == kEbx, ecx == kEcx, esi == kEsi, edi == kEdi,
-                    eax == kEbp);
+                    (edx & platform::kDirectionFlag) != 0, ebx == kEbx, ecx == kEcx, esi == kEsi,
+                    edi == kEdi, eax == kEbp);
     return 0;
 }
 
@@ -46,14 +45,14 @@ int16_t program_main() {
     if (!command_line.next_word(word)) return 1;
     if (word[0] == 'k') return show_kept_state();
 
-    Regs in{};
-    Regs out{};
-    Regs* target = &out;
+    InterruptRegisters in{};
+    InterruptRegisters out{};
+    InterruptRegisters* target = &out;
     int16_t number = kTestInterrupt;
     switch (word[0]) {
     case 'z': // number 0: out is cleared, nothing is issued
         number = 0;
-        for (uint16_t i = 0; i < Regs::kSlotCount; ++i)
+        for (uint16_t i = 0; i < InterruptRegisters::kSlotCount; ++i)
             in.slots[i] = uint16_t(i + 1);
         for (uint16_t& slot : out.slots)
             slot = 0xffff;
@@ -61,19 +60,19 @@ int16_t program_main() {
     case 'r': { // every register from its slot, high bytes of the byte slots ignored
         constexpr uint16_t kSlots[] = {0,      0,      0x0102, 0x0304, 0xff11, 0xee22,
                                        0xdd33, 0xcc44, 0xbb55, 0xaa66, 0x9977, 0x8888};
-        for (uint16_t i = 0; i < Regs::kSlotCount; ++i)
+        for (uint16_t i = 0; i < InterruptRegisters::kSlotCount; ++i)
             in.slots[i] = kSlots[i];
         break;
     }
     case 's': // segment slots that name other segments
-        in[Regs::kDs] = 0x2000;
-        in[Regs::kEs] = 0x3000;
+        in[InterruptRegisters::kDs] = 0x2000;
+        in[InterruptRegisters::kEs] = 0x3000;
         break;
     case 'o': // one record as in and out
         for (uint16_t& slot : in.slots)
             slot = 0xff07;
-        in[Regs::kDs] = 0;
-        in[Regs::kEs] = 0;
+        in[InterruptRegisters::kDs] = 0;
+        in[InterruptRegisters::kEs] = 0;
         target = &in;
         break;
     case 'h': // only the low 8 bits name the interrupt

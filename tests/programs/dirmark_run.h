@@ -12,8 +12,7 @@ inline std::unique_ptr<ProgramRun> run_in_layout(const std::string& file, std::s
                                                  model::MachineConfig config,
                                                  const std::vector<model::LaidBlock>& layout) {
     auto run = std::make_unique<ProgramRun>(std::move(config));
-    const std::vector<uint8_t> image =
-        model::read_program_file(std::string(DOS_PROGRAM_DIR) + "/" + file);
+    const std::vector<uint8_t> image = program_image(file);
     model::Registers start{};
     model::lay_out_parent(run->machine, layout,
                           [&] { start = model::load_program(run->machine, image, tail); });

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "batrun/batrun.h"
 #include "dirmark_run.h"
 #include "model/environment.h"
 #include "tests/dirmark_cases.h"
@@ -18,8 +19,6 @@ const std::string kTopdiskHelp = std::string("TOPDISK ") + BATTOOLS_VERSION +
                                  " makes the last valid drive current.\r\n"
                                  "Usage: TOPDISK\r\n"
                                  "Exit status: 0\r\n";
-const std::string kBatrunUsage = "usage: batrun y:command.com batchfile.name\r\n"
-                                 "       where y: is the drive with command.com\r\n";
 
 // Tails that ask for help, and tails that look alike but do not.
 const char* const kHelpTails[] = {" /?", "/?", "   /?", "\t /?\t", " /? x.bat", " /?\r"};
@@ -101,7 +100,7 @@ TEST(Help, Batrun_UsageAndNoChild) {
     for (const char* tail : kHelpTails) {
         const auto run = run_program("BATRUN.EXE", tail);
         expect_clean(*run, printable(tail));
-        EXPECT_EQ(run->out(), kBatrunUsage) << printable(tail);
+        EXPECT_EQ(run->out(), batrun::kUsage) << printable(tail);
         EXPECT_EQ(run->result.exit_status, 0) << printable(tail);
         EXPECT_TRUE(run->machine.records().exec_requests.empty()) << printable(tail);
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "model/contract.h"
 #include "model/cpu.h"
@@ -37,13 +38,17 @@ struct ProgramRun {
     model::RunResult result{};
 };
 
+// The bytes of the built program `file` (e.g. "HWPROBE.COM").
+inline std::vector<uint8_t> program_image(const std::string& file) {
+    return model::read_program_file(std::string(DOS_PROGRAM_DIR) + "/" + file);
+}
+
 // `prepare` may install handlers or change the start registers before the program runs.
 inline std::unique_ptr<ProgramRun>
 run_program(const std::string& file, std::string_view tail, model::MachineConfig config = {},
             const std::function<void(model::Machine&, model::Registers&)>& prepare = {}) {
     auto run = std::make_unique<ProgramRun>(std::move(config));
-    const std::vector<uint8_t> image =
-        model::read_program_file(std::string(DOS_PROGRAM_DIR) + "/" + file);
+    const std::vector<uint8_t> image = program_image(file);
     model::Registers start = model::load_program(run->machine, image, tail);
     if (prepare) prepare(run->machine, start);
     run->result = model::execute(run->machine, start);

@@ -83,7 +83,7 @@ StartRun start(const StartCase& c) {
                                      : c.paragraphs < 0       ? needed + c.paragraphs
                                                               : c.paragraphs));
     }
-    const auto image = model::read_program_file(std::string(DOS_PROGRAM_DIR) + "/" + c.program);
+    const auto image = program_image(c.program);
     const model::Registers registers = model::load_program(machine, image, c.tail);
     const uint16_t psp = machine.program_psp();
     const uint32_t block = uint32_t(machine.read_word(model::linear(psp, kPspBlockEnd)) - psp) * 16;
@@ -186,7 +186,7 @@ TEST(StartCode, CompiledCodeGetsTheStackAlignedTo4) {
             sp = regs.sp;
             regs.ax = 640;
         });
-        const auto image = model::read_program_file(std::string(DOS_PROGRAM_DIR) + "/HWPROBE.COM");
+        const auto image = program_image("HWPROBE.COM");
         const model::RunResult result =
             model::execute(machine, model::load_program(machine, image, " s"));
         EXPECT_EQ(result.exit_status, 3) << result.message;

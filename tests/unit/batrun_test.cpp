@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string text_of(batrun::Word word) {
+std::string text_of(batrun::TailWord word) {
     return std::string(word.text, word.length);
 }
 
@@ -136,7 +136,7 @@ TEST(BatrunChild, MakeChildTail_OverTheToolsOwnTail) {
 }
 
 TEST(BatrunChild, MakeParameterBlock_DosLayout) {
-    const batrun::ExecParameterBlock block = batrun::make_parameter_block(0x1234, 0xABCD);
+    const platform::ExecParameterBlock block = batrun::make_parameter_block(0x1234, 0xABCD);
     uint8_t bytes[sizeof block];
     std::memcpy(bytes, &block, sizeof block);
     const uint8_t expected[14] = {0x34, 0x12, 0x7F, 0x00, 0xCD, 0xAB, 0x5C,
@@ -146,12 +146,11 @@ TEST(BatrunChild, MakeParameterBlock_DosLayout) {
 }
 
 TEST(Batrun, Run_UsageUnlessTwoWords) {
-    const std::string usage = "usage: batrun y:command.com batchfile.name\r\n"
-                              "       where y: is the drive with command.com\r\n";
     for (const char* tail : {"", " one", " a b c"}) {
         HostMachine host{{}, tail};
         EXPECT_EQ(batrun::run(platform::own_process_header()), 0) << "[" << tail << "]";
-        EXPECT_EQ(host.machine.output(platform::kStandardOutput), usage) << "[" << tail << "]";
+        EXPECT_EQ(host.machine.output(platform::kStandardOutput), batrun::kUsage)
+            << "[" << tail << "]";
         EXPECT_TRUE(host.machine.records().exec_requests.empty()) << "[" << tail << "]";
     }
 }

@@ -17,8 +17,6 @@ using Code = std::vector<uint8_t>;
 using model::Cpu;
 using model::Ending;
 
-constexpr uint16_t kInterruptFlag = 0x0200;
-
 // Loads `code` as a .COM and runs it; `change_start` may move the start registers.
 model::RunResult run(model::Machine& machine, const Code& code,
                      const std::function<void(model::Registers&)>& change_start = {}) {
@@ -357,10 +355,11 @@ TEST(Cpu, Interrupt_PushesFlagsCsAndIpAndClearsIf) {
         ASSERT_EQ(result.ending, Ending::kInt20) << what << ": " << result.message;
         EXPECT_EQ(seen.ax, 0x010B) << what << ": IP";
         EXPECT_EQ(seen.cx, machine.program_psp()) << what << ": CS";
-        EXPECT_EQ(seen.dx, c.high_flags | kInterruptFlag | model::kCarryFlag | 0x0002)
+        EXPECT_EQ(seen.dx, c.high_flags | model::kInterruptFlag | model::kCarryFlag | 0x0002)
             << what << ": FLAGS";
-        EXPECT_EQ(seen.bx & kInterruptFlag, 0) << what << ": IF in the handler";
-        EXPECT_EQ(seen.flags & kInterruptFlag, kInterruptFlag) << what << ": IF after the IRET";
+        EXPECT_EQ(seen.bx & model::kInterruptFlag, 0) << what << ": IF in the handler";
+        EXPECT_EQ(seen.flags & model::kInterruptFlag, model::kInterruptFlag)
+            << what << ": IF after the IRET";
         EXPECT_TRUE(machine.records().stray_writes.empty()) << what;
     }
 }

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr uint16_t kSegment = 0x1000;
-constexpr uint16_t kDirectionFlag = 0x0400;
 
 // A caller's request in memory: the path at 0, the parameter block at 100h, the tail at 200h
 // and the two FCB areas at 300h and 310h.
@@ -91,7 +90,7 @@ TEST(Exec, LoadAndExecute_LeavesEveryRegisterButCsIpChanged) {
                 << what << ": register field " << &field - changed;
         for (int i = 0; i < 8; ++i)
             EXPECT_NE(after.upper[i], before.upper[i]) << what << ": upper half " << i;
-        EXPECT_NE(after.flags & kDirectionFlag, 0) << what;
+        EXPECT_NE(after.flags & model::kDirectionFlag, 0) << what;
         if (error == 0) {
             EXPECT_NE(after.ax, before.ax) << what;
         }

@@ -278,6 +278,24 @@ TEST(Loader, LoadProgram_ExeMaximumIsCappedAtFreeMemory) {
     EXPECT_EQ(psp + block.paragraphs, machine.memory_top());
 }
 
+// A last-page count of 0 means a whole last page: a 1,024-byte file of two pages loads its
+// 992 bytes after the header, up to the file's last byte.
+TEST(Loader, LoadProgram_ExeLastPageCountZeroIsAWholePage) {
+    model::Machine machine;
+    Code file = exe(0x10, 0x10);
+    file.resize(1024, 0);
+    file[0x02] = 0; // bytes in the last page
+    file[0x04] = 2; // pages
+    file.back() = 0xA5;
+
+    const model::Registers regs = model::load_program(machine, file, "");
+
+    const uint16_t psp = regs.ds;
+    EXPECT_EQ(model::read_block(machine, uint16_t(psp - 1)).paragraphs, 0x10 + 992 / 16 + 0x10);
+    EXPECT_EQ(machine.read_byte(model::linear(uint16_t(psp + 0x10), 991)), 0xA5);
+    EXPECT_EQ(model::execute(machine, regs).exit_status, 7);
+}
+
 struct RefusedCase {
     const char* name;
     Code image;

@@ -201,7 +201,7 @@ TEST(Dos, SelectDisk_ChangesOnlyToValidDrivesAndAlwaysCountsLetters) {
     EXPECT_EQ(machine.records().selected_disks, (std::vector<uint8_t>{1, 0, 7}));
 }
 
-using Regs = model::Registers;
+using model::Registers;
 using Config = model::MachineConfig;
 
 // Where the register table's cases keep their text and their buffer in the program's block.
@@ -210,8 +210,8 @@ constexpr uint16_t kBufferOffset = 0x0300;
 
 // Every register holds a value of its own and carry is set, so an answer in the wrong register,
 // a register changed by mistake, or a success that leaves carry set shows.
-Regs filled(uint16_t data_segment) {
-    Regs regs{};
+Registers filled(uint16_t data_segment) {
+    Registers regs{};
     regs.ax = 0x0A0A;
     regs.bx = 0x0B0B;
     regs.cx = 0x0C0C;
@@ -234,16 +234,18 @@ Regs filled(uint16_t data_segment) {
 }
 
 // Names each register that differs, with both values.
-std::string differences(const Regs& expected, const Regs& actual) {
+std::string differences(const Registers& expected, const Registers& actual) {
     struct Field {
         const char* name;
-        uint16_t Regs::*member;
+        uint16_t Registers::*member;
     };
     static constexpr Field kFields[] = {
-        {"ax", &Regs::ax}, {"bx", &Regs::bx}, {"cx", &Regs::cx}, {"dx", &Regs::dx},
-        {"si", &Regs::si}, {"di", &Regs::di}, {"bp", &Regs::bp}, {"sp", &Regs::sp},
-        {"ds", &Regs::ds}, {"es", &Regs::es}, {"ss", &Regs::ss}, {"cs", &Regs::cs},
-        {"ip", &Regs::ip}, {"fs", &Regs::fs}, {"gs", &Regs::gs}, {"flags", &Regs::flags},
+        {"ax", &Registers::ax},       {"bx", &Registers::bx}, {"cx", &Registers::cx},
+        {"dx", &Registers::dx},       {"si", &Registers::si}, {"di", &Registers::di},
+        {"bp", &Registers::bp},       {"sp", &Registers::sp}, {"ds", &Registers::ds},
+        {"es", &Registers::es},       {"ss", &Registers::ss}, {"cs", &Registers::cs},
+        {"ip", &Registers::ip},       {"fs", &Registers::fs}, {"gs", &Registers::gs},
+        {"flags", &Registers::flags},
     };
     std::string text;
     const auto note = [&](const std::string& name, uint16_t want, uint16_t got) {
@@ -261,30 +263,30 @@ std::string differences(const Regs& expected, const Regs& actual) {
 struct RegisterCase {
     const char* name;
     std::function<void(Config&)> configure; // may be empty
-    std::function<void(Regs&)> in;          // changes to the filled registers
+    std::function<void(Registers&)> in;     // changes to the filled registers
     // What the call changes in the registers; `psp` is the loaded program's.
-    std::function<void(Regs&, uint16_t psp)> out;
+    std::function<void(Registers&, uint16_t psp)> out;
     std::string displayed = {}; // standard output afterwards
     model::FarPointer vector_60h = model::Machine::service_entry(0x60);
 };
 
-void clear_carry(Regs& regs) {
+void clear_carry(Registers& regs) {
     regs.flags &= uint16_t(~model::kCarryFlag);
 }
-void set_carry(Regs& regs) {
+void set_carry(Registers& regs) {
     regs.flags |= model::kCarryFlag;
 }
 auto dos(uint8_t major) {
     return [major](Config& config) { config.dos_major = major; };
 }
 auto with_ax(uint16_t ax) {
-    return [ax](Regs& regs) { regs.ax = ax; };
+    return [ax](Registers& regs) { regs.ax = ax; };
 }
 auto ax_becomes(uint16_t ax) {
-    return [ax](Regs& regs, uint16_t) { regs.ax = ax; };
+    return [ax](Registers& regs, uint16_t) { regs.ax = ax; };
 }
-void unchanged(Regs&, uint16_t) {}
-void psp_in_bx(Regs& regs, uint16_t psp) {
+void unchanged(Registers&, uint16_t) {}
+void psp_in_bx(Registers& regs, uint16_t psp) {
     regs.bx = psp;
 }
 
@@ -299,9 +301,9 @@ TEST_P(DosRegisters, Interrupt_ChangesOnlyWhatTheFunctionReturns) {
     model::Machine machine(config);
     const uint16_t psp = model::load_program(machine, {0xC3}, "").cs;
     machine.write_bytes(model::linear(psp, kTextOffset), "Hi$");
-    Regs regs = filled(psp);
+    Registers regs = filled(psp);
     test.in(regs);
-    Regs expected = regs;
+    Registers expected = regs;
     test.out(expected, psp);
 
     machine.interrupt(0x21, regs);
@@ -324,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
         RegisterCase{"CurrentDrive_19h", {}, with_ax(0x19FF), ax_becomes(0x1902)},
         RegisterCase{"SetVector_25h",
                      {},
-                     [](Regs& r) {
+                     [](Registers& r) {
                          r.ax = 0x2560;
                          r.ds = 0x1234;
                          r.dx = 0x5678;
@@ -335,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
         RegisterCase{"Version_30h",
                      {},
                      with_ax(0x3000),
-                     [](Regs& r, uint16_t) {
+                     [](Registers& r, uint16_t) {
                          r.ax = 0x0005;
                          r.bx = 0;
                          r.cx = 0;
@@ -343,48 +345,48 @@ INSTANTIATE_TEST_SUITE_P(
         RegisterCase{"GetVector_35h",
                      {},
                      with_ax(0x3560),
-                     [](Regs& r, uint16_t) {
+                     [](Registers& r, uint16_t) {
                          r.es = model::Machine::service_entry(0x60).segment;
                          r.bx = model::Machine::service_entry(0x60).offset;
                      }},
         RegisterCase{"Write_40hClearsCarry",
                      {},
-                     [](Regs& r) {
+                     [](Registers& r) {
                          r.ax = 0x4000;
                          r.bx = 1;
                          r.cx = 2;
                      },
-                     [](Regs& r, uint16_t) {
+                     [](Registers& r, uint16_t) {
                          r.ax = 2;
                          clear_carry(r);
                      },
                      "Hi"},
         RegisterCase{"Write_40hFailingHandleSetsCarry", [](Config& c) { c.failing_handles = {1}; },
-                     [](Regs& r) {
+                     [](Registers& r) {
                          r.ax = 0x4000;
                          r.bx = 1;
                          r.cx = 2;
                          clear_carry(r);
                      },
-                     [](Regs& r, uint16_t) {
+                     [](Registers& r, uint16_t) {
                          r.ax = 5;
                          set_carry(r);
                      }},
         RegisterCase{"CurrentDirectory_47hClearsCarry",
                      {},
-                     [](Regs& r) {
+                     [](Registers& r) {
                          r.ax = 0x4700;
                          r.dx = 0x0000;
                      },
-                     [](Regs& r, uint16_t) { clear_carry(r); }},
+                     [](Registers& r, uint16_t) { clear_carry(r); }},
         RegisterCase{"CurrentDirectory_47hInvalidDriveSetsCarry",
                      {},
-                     [](Regs& r) {
+                     [](Registers& r) {
                          r.ax = 0x4700;
                          r.dx = 0x0002; // B:
                          clear_carry(r);
                      },
-                     [](Regs& r, uint16_t) {
+                     [](Registers& r, uint16_t) {
                          r.ax = 0x000F;
                          set_carry(r);
                      }},
@@ -396,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
         RegisterCase{"ListOfLists_52h",
                      {},
                      with_ax(0x5200),
-                     [](Regs& r, uint16_t) {
+                     [](Registers& r, uint16_t) {
                          r.es = 0x0070;
                          r.bx = 0x0026;
                      }},
@@ -421,7 +423,7 @@ TEST_P(DosCurrentDirectory, CurrentDirectory_BufferMustBeTheProgramsAll64Bytes) 
     model::Machine machine(config);
     const uint16_t psp = model::load_program(machine, {0xC3}, "").cs;
     const uint32_t buffer = model::linear(psp, 0) + machine.program_paragraphs() * 16u - test.room;
-    Regs regs = registers(0x4700, kUntouched, kUntouched, 0);
+    Registers regs = registers(0x4700, kUntouched, kUntouched, 0);
     regs.ds = uint16_t(buffer >> 4);
     regs.si = uint16_t(buffer & 0xF);
 
@@ -460,7 +462,7 @@ TEST(Dos, Int20_EndsOnlyWithCsAtTheProcessHeader) {
          {Case{"CS at the process header", 0, true}, Case{"CS at the image", 0x10, false}}) {
         model::Machine machine;
         const uint16_t psp = model::load_program(machine, {0xC3}, "").cs;
-        Regs regs = registers(0);
+        Registers regs = registers(0);
         regs.cs = uint16_t(psp + c.cs_past_psp);
 
         machine.interrupt(0x20, regs);
@@ -538,6 +540,80 @@ TEST_P(DosResize, Resize_JoinsFreeBlocksAndAnswersAsDosDoes) {
     }
     ASSERT_EQ(machine.records().resize_requests.size(), 1u);
     EXPECT_EQ(machine.records().resize_requests[0].granted, test.error == 0);
+}
+
+// A last block that runs past segment FFFFh, as DOSBox and DOSBox-X answer for it (measured with
+// a probe that gave its own block such a size): growth is refused with the size it has, a shrink
+// leaves a free last block up to the same end. A header that would lie past FFFFh is a trashed
+// arena (unmeasured: no segment reaches it).
+TEST(Dos, Resize_ChainPastSegmentFFFFh) {
+    struct Case {
+        const char* name;
+        std::vector<model::Block> chain; // from F000h, the caller's block first
+        uint16_t paragraphs;
+        uint16_t error; // 0 when granted
+        uint16_t bx;    // BX after the call
+        model::Block after;
+        std::optional<model::Block> rest; // the header after the block, when one is written
+    };
+    constexpr uint16_t kFirst = 0xF000, kBlock = kFirst + 1;
+    const model::Block past_end{model::kLastBlock, kBlock, 0x1000, {}};
+    const Case cases[] = {
+        {"last block grown", {past_end}, 0x1001, 8, 0x1000, past_end, std::nullopt},
+        {"last block shrunk",
+         {past_end},
+         0x10,
+         0,
+         0x10,
+         {model::kMiddleBlock, kBlock, 0x10, {}},
+         model::Block{model::kLastBlock, model::kFreeOwner, 0x10001 - (kBlock + 0x10) - 1, {}}},
+        {"last block at its size", {past_end}, 0x1000, 0, 0x1000, past_end, std::nullopt},
+        {"what is left would start past FFFFh",
+         {past_end},
+         0x0FFF,
+         7,
+         0x0FFF,
+         past_end,
+         std::nullopt},
+        {"next header at FFFFh",
+         {{model::kMiddleBlock, kBlock, 0x0FFE, {}}, {model::kLastBlock, 0, 0x10, {}}},
+         0x1000,
+         7,
+         0x1000,
+         {model::kMiddleBlock, kBlock, 0x0FFE, {}},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::Machine machine;
+        model::write_chain(machine, kFirst, c.chain);
+        machine.set_first_mcb(kFirst);
+        machine.set_program(kBlock, 0);
+        const uint16_t rest_segment = uint16_t(kBlock + c.after.paragraphs);
+        const std::string rest_before = machine.read_bytes(model::linear(rest_segment, 0), 16);
+        model::Registers regs = registers(0x4A00, c.paragraphs);
+        regs.es = kBlock;
+
+        machine.interrupt(0x21, regs);
+
+        EXPECT_EQ((regs.flags & model::kCarryFlag) != 0, c.error != 0);
+        if (c.error != 0) {
+            EXPECT_EQ(regs.ax, c.error);
+        }
+        EXPECT_EQ(regs.bx, c.bx);
+        const model::Block after = model::read_block(machine, kFirst);
+        EXPECT_EQ(after.signature, c.after.signature);
+        EXPECT_EQ(after.owner, c.after.owner);
+        EXPECT_EQ(after.paragraphs, c.after.paragraphs);
+        if (c.rest) {
+            const model::Block rest = model::read_block(machine, rest_segment);
+            EXPECT_EQ(rest.signature, c.rest->signature);
+            EXPECT_EQ(rest.owner, c.rest->owner);
+            EXPECT_EQ(rest.paragraphs, c.rest->paragraphs);
+        } else {
+            EXPECT_EQ(machine.read_bytes(model::linear(rest_segment, 0), 16), rest_before);
+        }
+    }
 }
 
 constexpr uint16_t kRoomOfA = 0x100 + 0x31 + 0x20;

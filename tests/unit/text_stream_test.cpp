@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host_machine.h"
-#include "platform/environment.h"
+#include "platform/own_environment.h"
 #include "platform/packed_text.h"
 #include "platform/services.h"
 

@@ -230,7 +230,7 @@ async function run(browser, url, font, workDir, version) {
     const transcript = path.join(workDir, 'transcript.txt');
     fs.writeFileSync(transcript,
                      fs.readFileSync(kTranscript, 'utf8').replaceAll('@VERSION@', version));
-    const checked = spawnSync('python3', [kTranscriptCheck, transcript, `${log}=own`],
+    const checked = spawnSync('python3', [kTranscriptCheck, transcript, kPauseLine, `${log}=own`],
                               {encoding: 'utf8'});
     if (checked.status !== 0) {
         throw new TestFailure(`DEMO LOG.TXT: the log read back (${log}) fails the transcript ` +

@@ -1,5 +1,5 @@
 // Looking up a variable in the program's own environment block.
-#include "platform/environment.h"
+#include "platform/own_environment.h"
 
 #include "platform/services.h"
 

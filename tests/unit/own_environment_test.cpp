@@ -1,5 +1,5 @@
 // Looking up a variable in the program's own environment.
-#include "platform/environment.h"
+#include "platform/own_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +51,35 @@ TEST(Environment, Find_UnclosedBlockIsBounded) {
     host.machine.write_bytes(model::linear(segment, 0x8100), std::string("COMSPEC=Z:\0\0", 12));
     host.machine.write_word(model::linear(host.machine.program_psp(), 0x2c), segment);
     EXPECT_EQ(value_of("COMSPEC"), std::nullopt);
+}
+
+// A block without its closing NUL whose last variable's '=' lies at the limit's edge: at the
+// last offset below it the variable is found, at the limit itself it is not.
+TEST(Environment, Find_UnclosedBlockEqualsSignAtTheLimit) {
+    struct Case {
+        const char* name;
+        uint16_t equals_sign;
+        std::optional<std::string> comspec;
+    };
+    const Case cases[] = {
+        {"below the limit", platform::kEnvironmentLimit - 1, "Z:"},
+        {"at the limit", platform::kEnvironmentLimit, std::nullopt},
+    };
+    const std::string name = "COMSPEC";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostMachine host;
+        const uint16_t segment = 0x8000;
+        const uint16_t start = uint16_t(c.equals_sign - name.size());
+        for (uint32_t i = 0; i < 0x10000; ++i)
+            host.machine.write_byte(model::linear(segment, 0) + i, 'X');
+        // One long variable up to the last one, which runs into the limit with no NUL after.
+        host.machine.write_byte(model::linear(segment, uint16_t(start - 1)), 0);
+        host.machine.write_bytes(model::linear(segment, start),
+                                 name + "=Z:" + std::string(1, '\0'));
+        host.machine.write_word(model::linear(host.machine.program_psp(), 0x2c), segment);
+        EXPECT_EQ(value_of("COMSPEC"), c.comspec);
+    }
 }
 
 } // namespace
