@@ -9,6 +9,7 @@
 
 #include "model/loader.h"
 #include "model/machine.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  false,
                  0xFF}),
-    [](const testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+    CaseName());
 
 struct AnswerCase {
     const char* name;
@@ -233,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "no such service: INT 33h AX=0003h"},
         AnswerCase{"UnknownInterrupt", nullptr, 0x60, 0x0000, 0x0000,
                    "no such service: INT 60h AX=0000h"}),
-    [](const testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(Interrupt, Unknown_ExpectedByTheTestIsOnlyRecorded) {
     model::Machine machine;
