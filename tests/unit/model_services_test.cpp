@@ -494,7 +494,7 @@ struct ResizeCase {
 };
 
 void PrintTo(const ResizeCase& c, std::ostream* os) {
-    *os;
+    *os << c.name;
 }
 
 class DosResize : public testing::TestWithParam<std::tuple<ResizeCase, model::ResizeOwner>> {};
@@ -596,7 +596,9 @@ TEST(Dos, Resize_ChainPastSegmentFFFFh) {
         machine.interrupt(0x21, regs);
 
         EXPECT_EQ((regs.flags & model::kCarryFlag) != 0, c.error != 0);
-        if (c.error != 0) EXPECT_EQ(regs.ax, c.error);
+        if (c.error != 0) {
+            EXPECT_EQ(regs.ax, c.error);
+        }
         EXPECT_EQ(regs.bx, c.bx);
         const model::Block after = model::read_block(machine, kFirst);
         EXPECT_EQ(after.signature, c.after.signature);
