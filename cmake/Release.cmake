@@ -1,14 +1,13 @@
 # The release package in build/dist: BATTOOLS.ZIP, BATTOOLS.IMG and the unpacked BATTOOLS/,
-# packed by tools/pack-release from the four programs and the texts in dist/, in every build.
-set(RELEASE_PROGRAMS HWPROBE.COM DIRMARK.COM TOPDISK.COM BATRUN.EXE)
+# packed by tools/pack-release from the tools' programs (add_battool) and the texts in dist/, in
+# every build.
 set(RELEASE_DIR ${CMAKE_BINARY_DIR}/dist)
 set(RELEASE_ZIP ${RELEASE_DIR}/BATTOOLS.ZIP)
 
 # Each program's target (its name without the extension) and its file.
-set(release_depends)
-foreach(program ${RELEASE_PROGRAMS})
-    string(REGEX REPLACE "[.].*" "" target ${program})
-    list(APPEND release_depends ${target} ${DOS_OUTPUT_DIR}/${program})
+set(release_depends ${BATTOOLS})
+foreach(program IN LISTS BATTOOL_FILES)
+    list(APPEND release_depends ${DOS_OUTPUT_DIR}/${program})
 endforeach()
 
 file(GLOB release_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/dist/*)
@@ -44,7 +43,7 @@ endif()
 add_custom_command(
     OUTPUT ${RELEASE_ZIP}
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/pack-release ${PROJECT_VERSION}
-            ${DOS_OUTPUT_DIR} ${RELEASE_DIR}
+            ${DOS_OUTPUT_DIR} ${RELEASE_DIR} ${BATTOOL_FILES}
     DEPENDS ${release_depends} ${release_sources} ${PROJECT_SOURCE_DIR}/LICENSE
             ${PROJECT_SOURCE_DIR}/tools/pack-release
     COMMENT "Packing the release into ${RELEASE_DIR}")

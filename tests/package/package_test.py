@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Checks of the release package that tools/pack-release leaves in build/dist.
 
-usage: package_test.py CHECK DIST_DIR PROGRAM_DIR VERSION
+usage: package_test.py CHECK DIST_DIR PROGRAM_DIR VERSION PROGRAM...
 
 CHECK is one of the functions named in CHECKS below. Each reads the package with the tools a
 user would take (unzip, mdir, mcopy) and prints one line per fault, naming the file and what
-differed; the exit status is 1 when there was any. VERSION is the build's project version.
+differed; the exit status is 1 when there was any. VERSION is the build's project version,
+PROGRAM... the build's list of tools (e.g. HWPROBE.COM), in the package's order.
 """
 import os
 import re
@@ -15,8 +16,8 @@ import tempfile
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PACK = os.path.join(REPO, "tools", "pack-release")
-PROGRAMS = ["HWPROBE.COM", "DIRMARK.COM", "TOPDISK.COM", "BATRUN.EXE"]
-TEXTS = ["BATTOOLS.TXT", "HWPROBE.TXT", "DIRMARK.TXT", "TOPDISK.TXT", "BATRUN.TXT"]
+PROGRAMS = sys.argv[5:]
+TEXTS = ["BATTOOLS.TXT"] + [os.path.splitext(p)[0] + ".TXT" for p in PROGRAMS]
 DOCS = TEXTS + ["LICENSE.TXT", "DEMO.BAT", "DEMORUN.BAT"]
 SOURCES = "SOURCE/BATTOOLS/SOURCES.ZIP"
 # The FreeDOS package layout, each folder before what it holds.
@@ -53,7 +54,7 @@ def zip_path(name):
 
 def figures(programs):
     """What the build's figures are, as the packer states them: {program: (bytes, memory)}."""
-    lines = subprocess.run([sys.executable, PACK, "--figures", programs], check=True,
+    lines = subprocess.run([sys.executable, PACK, "--figures", programs] + PROGRAMS, check=True,
                            capture_output=True, text=True).stdout.split("\n")
     return {w[0]: (int(w[1]), int(w[2])) for w in (line.split() for line in lines) if w}
 
@@ -231,7 +232,7 @@ def check_reproducible(dist, programs, version):
     """A second pack of the same build gives the same zip and floppy image, byte for byte."""
     with tempfile.TemporaryDirectory() as work:
         again = os.path.join(work, "dist")
-        subprocess.run([sys.executable, PACK, version, programs, again], check=True,
+        subprocess.run([sys.executable, PACK, version, programs, again] + PROGRAMS, check=True,
                        stdout=subprocess.DEVNULL)
         for name in ("BATTOOLS.ZIP", "BATTOOLS.IMG"):
             if open(os.path.join(dist, name), "rb").read() != open(os.path.join(again, name),
@@ -241,8 +242,7 @@ def check_reproducible(dist, programs, version):
 
 def check_refusal(_, programs, version):
     """With a program missing the packer names it and leaves no package behind."""
-    cases = {"only HWPROBE.COM": ["HWPROBE.COM"],
-             "all but BATRUN.EXE": ["HWPROBE.COM", "DIRMARK.COM", "TOPDISK.COM"],
+    cases = {f"only {PROGRAMS[0]}": PROGRAMS[:1], f"all but {PROGRAMS[-1]}": PROGRAMS[:-1],
              "none": []}
     for case, present in cases.items():
         with tempfile.TemporaryDirectory() as work:
@@ -251,7 +251,7 @@ def check_refusal(_, programs, version):
             for program in present:
                 open(os.path.join(source, program), "wb").write(b"\xc3")
             out = os.path.join(work, "dist")
-            result = subprocess.run([sys.executable, PACK, version, source, out],
+            result = subprocess.run([sys.executable, PACK, version, source, out] + PROGRAMS,
                                     capture_output=True, text=True)
             missing = [p for p in PROGRAMS if p not in present]
             if result.returncode == 0:
@@ -264,7 +264,7 @@ def check_refusal(_, programs, version):
 
 
 def check_sources(dist, programs, version):
-    """SOURCES.ZIP holds the files git tracks, as this tree has them, and builds the same four
+    """SOURCES.ZIP holds the files git tracks, as this tree has them, and builds the same
     programs; a tree without git (the unpacked sources themselves) packs without it and says
     so."""
     tracked = subprocess.run(["git", "-C", REPO, "ls-files"], check=True, capture_output=True,
@@ -285,8 +285,8 @@ def check_sources(dist, programs, version):
                 fault(f"SOURCES.ZIP: {name} differs from the working tree's")
         build = os.path.join(work, "build")
         for command in (["cmake", "-B", build, "-S", tree],
-                        ["cmake", "--build", build, "-j", "6", "--target", "HWPROBE", "DIRMARK",
-                         "TOPDISK", "BATRUN", "dist"]):
+                        ["cmake", "--build", build, "-j", "6", "--target"]
+                        + [os.path.splitext(p)[0] for p in PROGRAMS] + ["dist"]):
             result = subprocess.run(command, capture_output=True, text=True)
             if result.returncode != 0:
                 fault(f"the unpacked sources: {' '.join(command)} failed:\n"
@@ -308,9 +308,9 @@ CHECKS = {name[len("check_"):]: f for name, f in globals().items() if name.start
 
 
 def main():
-    if len(sys.argv) != 5 or sys.argv[1] not in CHECKS:
+    if len(sys.argv) < 6 or sys.argv[1] not in CHECKS:
         sys.exit(__doc__ + "\nchecks: " + ", ".join(CHECKS))
-    CHECKS[sys.argv[1]](*sys.argv[2:])
+    CHECKS[sys.argv[1]](*sys.argv[2:5])
     if faults:
         sys.exit(1)
     print(f"{sys.argv[1]}: the package is as it should be")

@@ -63,15 +63,16 @@ TEST(BatrunProgram, Exec_PathAndTailFromTheTwoWords) {
         {"a tail of 126", " a " + long_batch, "a", "/c " + long_batch},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const auto run = batrun(c.tail);
         const auto& requests = run->machine.records().exec_requests;
-        ASSERT_EQ(requests.size(), 1u) << c.name;
+        ASSERT_EQ(requests.size(), 1u);
         const model::ExecRequest& request = requests[0];
-        EXPECT_EQ(request.path, c.path) << c.name;
-        EXPECT_EQ(request.tail, dos_tail(c.child_tail)) << c.name;
-        EXPECT_EQ(run->result.exit_status, 0) << c.name;
-        EXPECT_TRUE(run->out().empty()) << c.name;
-        EXPECT_TRUE(run->err().empty()) << c.name;
+        EXPECT_EQ(request.path, c.path);
+        EXPECT_EQ(request.tail, dos_tail(c.child_tail));
+        EXPECT_EQ(run->result.exit_status, 0);
+        EXPECT_TRUE(run->out().empty());
+        EXPECT_TRUE(run->err().empty());
     }
 }
 
@@ -102,6 +103,7 @@ TEST(BatrunProgram, Exec_ChildSeesFcbsEnvironmentAndBlock) {
         {"length byte a letter", " c:\\command.com " + std::string(62, 'n'), kBlankFcb, kBlankFcb},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         model::ExecRequest seen{};
         uint16_t block_paragraphs = 0;
         uint8_t child_ran = 0;
@@ -114,15 +116,15 @@ TEST(BatrunProgram, Exec_ChildSeesFcbsEnvironmentAndBlock) {
         };
         const auto run = batrun(c.tail, config);
         const uint16_t psp = run->machine.program_psp();
-        EXPECT_EQ(child_ran, 1) << c.name;
-        EXPECT_EQ(run->result.exit_status, 0) << c.name;
-        EXPECT_EQ(seen.environment, run->machine.read_word(model::linear(psp, 0x2C))) << c.name;
-        EXPECT_EQ(seen.fcb1, c.fcb1) << c.name;
-        EXPECT_EQ(seen.fcb2, c.fcb2) << c.name;
+        EXPECT_EQ(child_ran, 1);
+        EXPECT_EQ(run->result.exit_status, 0);
+        EXPECT_EQ(seen.environment, run->machine.read_word(model::linear(psp, 0x2C)));
+        EXPECT_EQ(seen.fcb1, c.fcb1);
+        EXPECT_EQ(seen.fcb2, c.fcb2);
         // The block DOS gave it, exactly: its image and the stack the link reserves.
         EXPECT_EQ(block_paragraphs * 16u, link_symbol("BATRUN.EXE", "stack_top"))
-            << c.name << ": the block batrun holds";
-        EXPECT_TRUE(run->machine.records().resize_requests.empty()) << c.name;
+            << "the block batrun holds";
+        EXPECT_TRUE(run->machine.records().resize_requests.empty());
     }
 }
 
@@ -146,21 +148,22 @@ TEST(BatrunProgram, Exec_FailedLoadNamesThePathAndEndsWithTheError) {
         {"the largest code", 0xffff, "y:command.com: cannot run (error 65535)\r\n"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         model::MachineConfig config;
         config.exec_error = c.error;
         const auto run = batrun(" y:command.com batchfile.name", config);
-        EXPECT_EQ(run->result.exit_status, uint8_t(c.error)) << c.name;
-        EXPECT_EQ(run->err(), c.err) << c.name;
-        EXPECT_TRUE(run->out().empty()) << c.name;
+        EXPECT_EQ(run->result.exit_status, uint8_t(c.error));
+        EXPECT_EQ(run->err(), c.err);
+        EXPECT_TRUE(run->out().empty());
         const model::Registers& at_exit = run->machine.records().exit_registers;
         const uint16_t psp = run->machine.program_psp();
         const uint16_t block_bytes =
             uint16_t(model::read_block(run->machine, uint16_t(psp - 1)).paragraphs * 16u);
-        EXPECT_EQ(at_exit.ss, psp) << c.name;
-        EXPECT_EQ(at_exit.ds, psp) << c.name;
-        EXPECT_LE(at_exit.sp, block_bytes) << c.name;
-        EXPECT_EQ(at_exit.upper[7], 0) << c.name << ": upper half of ESP";
-        EXPECT_EQ(at_exit.flags & model::kDirectionFlag, 0) << c.name;
+        EXPECT_EQ(at_exit.ss, psp);
+        EXPECT_EQ(at_exit.ds, psp);
+        EXPECT_LE(at_exit.sp, block_bytes);
+        EXPECT_EQ(at_exit.upper[7], 0) << "upper half of ESP";
+        EXPECT_EQ(at_exit.flags & model::kDirectionFlag, 0);
     }
 }
 
@@ -170,10 +173,11 @@ TEST(BatrunProgram, Exec_PathTooLongIsRefused) {
         const std::string program = "c:\\" + std::string(length - 3, 'p');
         const auto run = batrun(" " + program + " x.bat");
         const std::string what = std::to_string(length) + " characters";
-        EXPECT_TRUE(run->machine.records().exec_requests.empty()) << what;
-        EXPECT_EQ(run->err(), program + ": cannot run (path too long)\r\n") << what;
-        EXPECT_EQ(run->result.exit_status, 3) << what;
-        EXPECT_TRUE(run->out().empty()) << what;
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(run->machine.records().exec_requests.empty());
+        EXPECT_EQ(run->err(), program + ": cannot run (path too long)\r\n");
+        EXPECT_EQ(run->result.exit_status, 3);
+        EXPECT_TRUE(run->out().empty());
     }
 }
 
@@ -213,6 +217,7 @@ TEST(BatrunProgram, Stack_ReserveIsTheDeepestUseAnd512Bytes) {
     for (const Case& c :
          {Case{"child ran", " y:command.com batchfile.name", 0},
           Case{"load failed", " y:command.com batchfile.name", 2}, Case{"usage", " usage", 0}}) {
+        SCOPED_TRACE(c.name);
         uint32_t floor = 0, top = 0;
         model::MachineConfig config;
         config.exec_error = c.exec_error;
@@ -230,7 +235,7 @@ TEST(BatrunProgram, Stack_ReserveIsTheDeepestUseAnd512Bytes) {
         const uint32_t used = top - deepest;
         const uint32_t reserve = link_symbol("BATRUN.EXE", "stack_bytes");
         std::cout << c.name << ": " << used << " bytes of stack used of " << reserve << "\n";
-        EXPECT_LE(used + 512, reserve) << c.name;
+        EXPECT_LE(used + 512, reserve);
     }
 }
 

@@ -44,18 +44,18 @@ TEST(CallInterruptProgram, ResultAndSlots) {
         Seen seen;
         const auto run = run_case(c.letter, c.ax, c.carry, seen);
         const std::string what = std::string(c.letter) + " AX " + std::to_string(c.ax);
+        SCOPED_TRACE(what);
         expect_clean(*run, what);
-        EXPECT_EQ(run->result.ending, model::Ending::kExit) << what;
-        EXPECT_EQ(seen.calls, 1) << what;
+        EXPECT_EQ(run->result.ending, model::Ending::kExit);
+        EXPECT_EQ(seen.calls, 1);
         const uint16_t psp = run->machine.program_psp();
         EXPECT_EQ(run->out(),
                   c.result + ":" +
                       slots(psp, "17476 4369 8738 " + std::to_string(c.ax >> 8) + " " +
-                                     std::to_string(c.ax & 0xff) + " 18 52 86 120 154 188\r\n"))
-            << what;
-        EXPECT_EQ(seen.regs.ds, psp) << what;
-        EXPECT_EQ(seen.regs.es, psp) << what;
-        EXPECT_EQ(seen.regs.flags & model::kCarryFlag, 0) << what << ": carry cleared before INT";
+                                     std::to_string(c.ax & 0xff) + " 18 52 86 120 154 188\r\n"));
+        EXPECT_EQ(seen.regs.ds, psp);
+        EXPECT_EQ(seen.regs.es, psp);
+        EXPECT_EQ(seen.regs.flags & model::kCarryFlag, 0) << "carry cleared before INT";
     }
 }
 

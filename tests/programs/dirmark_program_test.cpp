@@ -4,6 +4,7 @@
 
 #include "dirmark_run.h"
 #include "model/environment.h"
+#include "tests/case_name.h"
 #include "tests/dirmark_cases.h"
 
 namespace {
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                              kBanner,
                              {"P=012345678901", "DRV=C:", "CWD=\\DOS"}},
                     PathCase{"DirectoryUnreadable", kComspec, 4, 1, "", "", 3, kBanner, kComspec}),
-    [](const testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+    CaseName());
 
 class DirmarkProgramArena : public testing::TestWithParam<ArenaCase> {};
 
@@ -141,10 +142,7 @@ TEST_P(DirmarkProgramArena, Run_FindsTheBlockOrEndsWith2) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DirmarkProgramArena,
-                         testing::ValuesIn(dirmark_test::arena_cases()),
-                         [](const testing::TestParamInfo<ArenaCase>& info) {
-                             return info.param.name;
-                         });
+                         testing::ValuesIn(dirmark_test::arena_cases()), CaseName());
 
 // The parent keeps its block under both DOS behaviours, and a granted request leaves no 512 KB.
 TEST(DirmarkProgramResize, Run_ParentKeepsItsBlockAtItsSize) {
@@ -156,20 +154,21 @@ TEST(DirmarkProgramResize, Run_ParentKeepsItsBlockAtItsSize) {
             const std::string what =
                 std::string(grant ? "granted" : "refused") +
                 (owner == model::ResizeOwner::kCaller ? ", DOSBox" : ", MS-DOS");
+            SCOPED_TRACE(what);
             model::MachineConfig config;
             config.resize_owner = owner;
             const auto run = dirmark("", config, grant ? granted : plain_layout());
 
             expect_clean(*run, what);
-            EXPECT_EQ(run->result.exit_status, 0) << what;
+            EXPECT_EQ(run->result.exit_status, 0);
             const uint16_t environment = run->machine.parent_environment();
             const model::Block header = model::read_block(run->machine, uint16_t(environment - 1));
-            EXPECT_EQ(header.owner, run->machine.parent_psp()) << what;
-            EXPECT_EQ(header.paragraphs, dirmark_test::kEnvironment) << what;
+            EXPECT_EQ(header.owner, run->machine.parent_psp());
+            EXPECT_EQ(header.paragraphs, dirmark_test::kEnvironment);
             bool any_granted = false;
             for (const model::ResizeRequest& request : run->machine.records().resize_requests)
                 any_granted |= request.granted && request.paragraphs == 0x8000;
-            EXPECT_EQ(any_granted, grant) << what;
+            EXPECT_EQ(any_granted, grant);
         }
     }
 }

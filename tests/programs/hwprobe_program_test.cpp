@@ -31,10 +31,11 @@ std::string printable(std::string_view tail) {
 std::unique_ptr<ProgramRun> hwprobe(std::string_view tail, model::MachineConfig config = {}) {
     auto run = run_program("HWPROBE.COM", tail, std::move(config));
     const std::string what = "HWPROBE.COM" + printable(tail);
+    SCOPED_TRACE(what);
     expect_clean(*run, what);
-    EXPECT_EQ(run->result.ending, model::Ending::kExit) << what;
-    EXPECT_TRUE(run->err().empty()) << what;
-    EXPECT_EQ(run->machine.records().mouse_resets, run->machine.config().mouse ? 1u : 0u) << what;
+    EXPECT_EQ(run->result.ending, model::Ending::kExit);
+    EXPECT_TRUE(run->err().empty());
+    EXPECT_EQ(run->machine.records().mouse_resets, run->machine.config().mouse ? 1u : 0u);
     return run;
 }
 

@@ -145,12 +145,13 @@ TEST_P(RandomTail, EveryRunEndsCleanlyWithADocumentedStatus) {
                 : run_in_layout(program.file, tail, std::move(machine.config), machine.layout);
         const std::string what =
             std::string(program.file) + " run " + std::to_string(i) + (worst ? " (worst DOS)" : "");
+        SCOPED_TRACE(what);
         const bool ended = run->result.ending == model::Ending::kExit;
         const bool clean = run->machine.records().stray_writes.empty();
         const bool documented = program.statuses.count(run->result.exit_status) != 0;
-        EXPECT_TRUE(ended) << what << ": " << run->result.message;
-        EXPECT_TRUE(clean) << what << ": stray writes";
-        EXPECT_TRUE(documented) << what << ": exit status " << int(run->result.exit_status);
+        EXPECT_TRUE(ended) << run->result.message;
+        EXPECT_TRUE(clean) << "stray writes";
+        EXPECT_TRUE(documented) << "exit status " << int(run->result.exit_status);
         failures += ended && clean && documented ? 0 : 1;
         ++seen[run->result.exit_status];
     }

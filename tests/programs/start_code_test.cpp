@@ -212,15 +212,15 @@ TEST(StartCode, LoaderStackPerDos) {
         {"MS-DOS, 64 KB", ComStack::kBlockTop, 0x1000, 0xFFFE},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         model::MachineConfig config;
         config.com_stack = c.com_stack;
         model::Machine machine(config);
         leave_hole(machine, c.paragraphs);
         const model::Registers regs = model::load_program(machine, {0xCD, 0x20}, "");
-        EXPECT_EQ(regs.sp, c.sp) << c.name;
-        EXPECT_EQ(machine.read_word(model::linear(regs.ss, regs.sp)), 0) << c.name;
-        EXPECT_EQ(machine.read_word(model::linear(regs.cs, kPspBlockEnd)) - regs.cs, c.paragraphs)
-            << c.name;
+        EXPECT_EQ(regs.sp, c.sp);
+        EXPECT_EQ(machine.read_word(model::linear(regs.ss, regs.sp)), 0);
+        EXPECT_EQ(machine.read_word(model::linear(regs.cs, kPspBlockEnd)) - regs.cs, c.paragraphs);
     }
 }
 

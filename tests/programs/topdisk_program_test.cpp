@@ -47,13 +47,14 @@ TEST(TopdiskProgram, LeavesTheLastValidDriveCurrent) {
         for (const char* tail : {"", " ignored arguments"}) {
             const auto run = run_program("TOPDISK.COM", tail, machine_with(c));
             const std::string what = std::string(c.name) + " [" + tail + "]";
+            SCOPED_TRACE(what);
             expect_clean(*run, what);
-            EXPECT_EQ(run->result.ending, model::Ending::kExit) << what;
-            EXPECT_EQ(run->result.exit_status, 0) << what;
-            EXPECT_EQ(run->out(), kBanner) << what;
-            EXPECT_TRUE(run->err().empty()) << what;
-            EXPECT_EQ(run->machine.records().selected_disks, selects_for(c)) << what;
-            EXPECT_EQ(run->machine.current_drive(), c.last) << what;
+            EXPECT_EQ(run->result.ending, model::Ending::kExit);
+            EXPECT_EQ(run->result.exit_status, 0);
+            EXPECT_EQ(run->out(), kBanner);
+            EXPECT_TRUE(run->err().empty());
+            EXPECT_EQ(run->machine.records().selected_disks, selects_for(c));
+            EXPECT_EQ(run->machine.current_drive(), c.last);
         }
     }
 }

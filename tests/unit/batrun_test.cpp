@@ -9,6 +9,7 @@
 #include "batrun/words.h"
 #include "host_machine.h"
 #include "platform/services.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WordsCase{"Fullest127", " " + kLongWord, 1, kLongWord, ""},
                     WordsCase{"WordReachesTheEnd", "a " + std::string(125, 'z'), 2, "a",
                               std::string(125, 'z')}),
-    [](const testing::TestParamInfo<WordsCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(BatrunChild, MakeChildPath_First63CharactersAndNul) {
     struct Case {
@@ -77,12 +78,13 @@ TEST(BatrunChild, MakeChildPath_First63CharactersAndNul) {
         {"70", std::string(70, 'p'), std::string(63, 'p')},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         batrun::ChildPath path;
         std::memset(path.text, 'x', sizeof path.text);
         const uint8_t length =
             batrun::make_child_path({c.word.data(), uint8_t(c.word.size())}, path);
-        EXPECT_EQ(length, c.path.size()) << c.name;
-        EXPECT_EQ(std::string(path.text, c.path.size() + 1), c.path + '\0') << c.name;
+        EXPECT_EQ(length, c.path.size());
+        EXPECT_EQ(std::string(path.text, c.path.size() + 1), c.path + '\0');
     }
 }
 
@@ -99,12 +101,12 @@ TEST(BatrunChild, MakeChildTail_PrefixWordCutAndCarriageReturn) {
         {"124, cut", std::string(124, 'b'), "/c " + std::string(123, 'b')},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         char area[128];
         std::memset(area, 'x', sizeof area);
         batrun::make_child_tail({c.word.data(), uint8_t(c.word.size())}, area);
         EXPECT_EQ(std::string(area, c.text.size() + 2),
-                  std::string(1, char(c.text.size())) + c.text + '\r')
-            << c.name;
+                  std::string(1, char(c.text.size())) + c.text + '\r');
     }
 }
 
@@ -122,16 +124,16 @@ TEST(BatrunChild, MakeChildTail_OverTheToolsOwnTail) {
         {"a 127-character tail", "a " + std::string(125, 'q'), "/c " + std::string(123, 'q')},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         char area[1 + 128];
         std::memset(area, 'x', sizeof area);
         char* const own_text = area + 2; // the own length byte at area[1]
         std::memcpy(own_text, c.own_tail.data(), c.own_tail.size());
         const batrun::TailWords words = batrun::split_words(own_text, uint8_t(c.own_tail.size()));
-        ASSERT_EQ(words.count, 2) << c.name;
+        ASSERT_EQ(words.count, 2);
         batrun::make_child_tail(words.first_two[1], area);
         EXPECT_EQ(std::string(area, c.text.size() + 2),
-                  std::string(1, char(c.text.size())) + c.text + '\r')
-            << c.name;
+                  std::string(1, char(c.text.size())) + c.text + '\r');
     }
 }
 

@@ -8,6 +8,7 @@
 #include "dirmark/store.h"
 #include "dirmark_machine.h"
 #include "host_machine.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         DriverCase{"NoRoomForEither", "FULL=012345678\0\0"s, 1, 2, "DOS", 1,
                    kBanner + no_room("DRV=C:") + no_room("CWD=\\DOS"), "FULL=012345678\0\0"s},
         DriverCase{"DirectoryUnreadable", "A=1\0\0"s, 4, 1, "", 3, kBanner, "A=1\0\0"s}),
-    [](const testing::TestParamInfo<DriverCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(DirmarkDriverNotFound, Run_SaysSoAndReadsNoDirectory) {
     std::vector<model::LaidBlock> blocks = dirmark_test::plain_layout();
@@ -120,13 +121,13 @@ TEST(DirmarkDriverPathLimit, Run_LongestDirectoryStringOrStatus3) {
             }
         });
         const std::string what = std::to_string(length) + " characters";
+        SCOPED_TRACE(what);
 
         const int16_t status = dirmark::run();
 
-        EXPECT_EQ(status, length <= 75 ? 0 : 3) << what;
+        EXPECT_EQ(status, length <= 75 ? 0 : 3);
         const auto stored = text_at(dirmark::find_variable("CWD"));
         EXPECT_EQ(stored,
-                  length <= 75 ? std::optional("\\" + std::string(length, 'P')) : std::nullopt)
-            << what;
+                  length <= 75 ? std::optional("\\" + std::string(length, 'P')) : std::nullopt);
     }
 }

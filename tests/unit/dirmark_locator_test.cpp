@@ -5,6 +5,7 @@
 
 #include "dirmark_machine.h"
 #include "model/arena.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ TEST_P(DirmarkArena, FindParentEnvironment_FirstBlockAboveThatTheParentOwns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DirmarkArena, testing::ValuesIn(dirmark_test::arena_cases()),
-                         [](const testing::TestParamInfo<ArenaCase>& info) {
-                             return info.param.name;
-                         });
+                         CaseName());
 
 TEST(DirmarkLocator, Find_KeepsTheFoundSegmentWhenTheArenaChanges) {
     DirmarkMachine host;
@@ -122,10 +121,7 @@ std::vector<CapacityCase> capacity_cases() {
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, DirmarkCapacity, testing::ValuesIn(capacity_cases()),
-                         [](const testing::TestParamInfo<CapacityCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Answers, DirmarkCapacity, testing::ValuesIn(capacity_cases()), CaseName());
 
 TEST(DirmarkLocator, Capacity_GrantedRequestIsShrunkBackAtOnce) {
     std::vector<LaidBlock> blocks = dirmark_test::plain_layout();
@@ -172,6 +168,6 @@ INSTANTIATE_TEST_SUITE_P(
                     UsedCase{"ExactlyFull", std::string(62, 'F') + std::string("\0\0", 2), 64},
                     UsedCase{"LastNulOutside", std::string(62, 'F') + std::string("\0", 1), 0},
                     UsedCase{"NoEndWithin", "", 0}),
-    [](const testing::TestParamInfo<UsedCase>& info) { return info.param.name; });
+    CaseName());
 
 } // namespace

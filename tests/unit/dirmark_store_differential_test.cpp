@@ -138,6 +138,7 @@ TEST(DirmarkStoreDifferential, PutVariable_MatchesTheReference) {
         const auto [paragraphs, bytes] = generate.block();
         std::string text = generate.text();
         const std::string what = "case " + std::to_string(i) + ", text '" + text + "'";
+        SCOPED_TRACE(what);
         model::MachineConfig config;
         config.environment = {};
         DirmarkMachine host(dirmark_test::plain_layout(paragraphs), config);
@@ -151,7 +152,7 @@ TEST(DirmarkStoreDifferential, PutVariable_MatchesTheReference) {
         const bool same = result == expected && text == expected_text &&
                           host.block(uint32_t(bytes.size())) == reference.block() &&
                           host.machine.records().stray_writes.empty();
-        EXPECT_TRUE(same) << what << ": result " << result << " for " << expected
+        EXPECT_TRUE(same) << "result " << result << " for " << expected
                           << (host.machine.records().stray_writes.empty() ? "" : ", stray writes");
         failures += same ? 0 : 1;
         (result == 0 ? stored : refused) += 1;

@@ -9,6 +9,7 @@
 #include "dirmark_machine.h"
 #include "host_machine.h"
 #include "platform/services.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A refused resize joins the free block after it; its header's owner word of 0 must not
         // be taken for the end of the list.
         PutCase{"NoListEndBeforeJoinedFreeBlock", "", 2, "A=1", -1, "XXXX", "A=1", true}),
-    [](const testing::TestParamInfo<PutCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(DirmarkStore, NotFound_NothingChangedNotEvenTheText) {
     std::vector<model::LaidBlock> blocks = dirmark_test::plain_layout();
@@ -141,11 +142,12 @@ TEST(DirmarkStore, FindVariable_FirstEntryOfExactlyThatName) {
         {"no list end", std::string(64, 'A'), "A", std::nullopt},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         DirmarkMachine host;
         std::string block = c.block;
         block.resize(64, 'X');
         host.set_block(block);
-        EXPECT_EQ(value_of(c.wanted), c.value) << c.name;
+        EXPECT_EQ(value_of(c.wanted), c.value);
     }
 }
 

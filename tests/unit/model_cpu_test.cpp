@@ -10,6 +10,7 @@
 #include "model/hex.h"
 #include "model/loader.h"
 #include "model/machine.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -274,12 +275,12 @@ TEST_P(CpuInstructionSet, RunProgram_RunsOnlyWhatTheCpuHas) {
         const model::RunResult result = run(machine, code);
 
         const char* what = target.what;
-        EXPECT_EQ(result.ending, target.runs ? Ending::kInt20 : Ending::kFault)
-            << what << ": " << result.message;
+        SCOPED_TRACE(what);
+        EXPECT_EQ(result.ending, target.runs ? Ending::kInt20 : Ending::kFault) << result.message;
         if (!target.runs) {
             EXPECT_NE(result.message.find(at_program("lacks, at PSP:0100", machine)),
                       std::string::npos)
-                << what << ": " << result.message;
+                << result.message;
         }
     }
 }
@@ -315,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         true,
                         true}),
-    [](const testing::TestParamInfo<InstructionCase>& info) { return info.param.name; });
+    CaseName());
 
 // The program's own handler for INT 60h reads the frame the INT pushed and reports it, with
 // the flags it runs with, through INT 61h.
@@ -344,6 +345,7 @@ TEST(Cpu, Interrupt_PushesFlagsCsAndIpAndClearsIf) {
     for (const Case c : {Case{"8086", Cpu::k8086, 0xF000}, Case{"80286", Cpu::k286, 0},
                          Case{"80386", Cpu::k386, 0}}) {
         const char* what = c.what;
+        SCOPED_TRACE(what);
         model::MachineConfig config;
         config.cpu = c.cpu;
         model::Machine machine(config);
@@ -352,15 +354,14 @@ TEST(Cpu, Interrupt_PushesFlagsCsAndIpAndClearsIf) {
 
         const model::RunResult result = run(machine, code);
 
-        ASSERT_EQ(result.ending, Ending::kInt20) << what << ": " << result.message;
-        EXPECT_EQ(seen.ax, 0x010B) << what << ": IP";
-        EXPECT_EQ(seen.cx, machine.program_psp()) << what << ": CS";
+        ASSERT_EQ(result.ending, Ending::kInt20) << result.message;
+        EXPECT_EQ(seen.ax, 0x010B) << "IP";
+        EXPECT_EQ(seen.cx, machine.program_psp()) << "CS";
         EXPECT_EQ(seen.dx, c.high_flags | model::kInterruptFlag | model::kCarryFlag | 0x0002)
-            << what << ": FLAGS";
-        EXPECT_EQ(seen.bx & model::kInterruptFlag, 0) << what << ": IF in the handler";
-        EXPECT_EQ(seen.flags & model::kInterruptFlag, model::kInterruptFlag)
-            << what << ": IF after the IRET";
-        EXPECT_TRUE(machine.records().stray_writes.empty()) << what;
+            << "FLAGS";
+        EXPECT_EQ(seen.bx & model::kInterruptFlag, 0) << "IF in the handler";
+        EXPECT_EQ(seen.flags & model::kInterruptFlag, model::kInterruptFlag) << "IF after the IRET";
+        EXPECT_TRUE(machine.records().stray_writes.empty());
     }
 }
 
@@ -486,8 +487,6 @@ INSTANTIATE_TEST_SUITE_P(Cpus, CpuFlags,
                          testing::Values(FlagsCase{"Cpu8086", Cpu::k8086, 0xF0},
                                          FlagsCase{"Cpu286", Cpu::k286, 0x00},
                                          FlagsCase{"Cpu386", Cpu::k386, 0x70}),
-                         [](const testing::TestParamInfo<FlagsCase>& info) {
-                             return info.param.name;
-                         });
+                         CaseName());
 
 } // namespace

@@ -78,21 +78,21 @@ TEST(Exec, LoadAndExecute_LeavesEveryRegisterButCsIpChanged) {
         model::Registers after = before;
         machine.interrupt(0x21, after);
         const std::string what = "error " + std::to_string(error);
-        EXPECT_EQ(after.cs, before.cs) << what;
-        EXPECT_EQ(after.ip, before.ip) << what;
+        SCOPED_TRACE(what);
+        EXPECT_EQ(after.cs, before.cs);
+        EXPECT_EQ(after.ip, before.ip);
         const uint16_t model::Registers::*changed[] = {
             &model::Registers::bx, &model::Registers::cx, &model::Registers::dx,
             &model::Registers::si, &model::Registers::di, &model::Registers::bp,
             &model::Registers::sp, &model::Registers::ds, &model::Registers::es,
             &model::Registers::ss, &model::Registers::fs, &model::Registers::gs};
         for (const auto field : changed)
-            EXPECT_NE(after.*field, before.*field)
-                << what << ": register field " << &field - changed;
+            EXPECT_NE(after.*field, before.*field) << "register field " << &field - changed;
         for (int i = 0; i < 8; ++i)
-            EXPECT_NE(after.upper[i], before.upper[i]) << what << ": upper half " << i;
-        EXPECT_NE(after.flags & model::kDirectionFlag, 0) << what;
+            EXPECT_NE(after.upper[i], before.upper[i]) << "upper half " << i;
+        EXPECT_NE(after.flags & model::kDirectionFlag, 0);
         if (error == 0) {
-            EXPECT_NE(after.ax, before.ax) << what;
+            EXPECT_NE(after.ax, before.ax);
         }
     }
 }

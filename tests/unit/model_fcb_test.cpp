@@ -5,6 +5,7 @@
 
 #include "model/loader.h"
 #include "model/machine.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "A\x01"
                   "B",
                   fields(0, "A          "), 1, 0}),
-    [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(FcbParse, ParseFcbName_EveryTerminatorEndsTheName) {
     for (char terminator : std::string("\"/[]:|<>+=;, \t\r")) {
@@ -116,6 +117,7 @@ TEST(FcbParse, FillPspFcbs_FromTheTail) {
         {"comma not skipped for the second", " x.y,z.w", fields(0, "X       Y  "), kBlank},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         model::MachineConfig config;
         config.valid_drives = {2, 25};
         config.drive_letters = 26;
@@ -123,8 +125,8 @@ TEST(FcbParse, FillPspFcbs_FromTheTail) {
         machine.write_bytes(model::linear(0x1000, 0x5C), std::string(36, '\xEE'));
         model::fill_psp_fcbs(machine, 0x1000, c.tail);
         const std::string zeros(4, '\0');
-        EXPECT_EQ(machine.read_bytes(model::linear(0x1000, 0x5C), 16), c.fcb1 + zeros) << c.name;
-        EXPECT_EQ(machine.read_bytes(model::linear(0x1000, 0x6C), 16), c.fcb2 + zeros) << c.name;
+        EXPECT_EQ(machine.read_bytes(model::linear(0x1000, 0x5C), 16), c.fcb1 + zeros);
+        EXPECT_EQ(machine.read_bytes(model::linear(0x1000, 0x6C), 16), c.fcb2 + zeros);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "model/environment.h"
 #include "model/loader.h"
 #include "model/machine.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -142,9 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, LoaderEnvironment,
                          testing::Values(EnvironmentCase{"Dos2", 2, false},
                                          EnvironmentCase{"Dos3", 3, true},
                                          EnvironmentCase{"Dos5", 5, true}),
-                         [](const testing::TestParamInfo<EnvironmentCase>& info) {
-                             return info.param.name;
-                         });
+                         CaseName());
 
 struct NameCase {
     const char* name;
@@ -175,9 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, LoaderBlockNames,
                          testing::Values(NameCase{"Dos3_30", 3, 30, "", ""},
                                          NameCase{"Dos4_00", 4, 0, "HWPROBE", "COMMAND"},
                                          NameCase{"Dos5_00", 5, 0, "HWPROBE", "COMMAND"}),
-                         [](const testing::TestParamInfo<NameCase>& info) {
-                             return info.param.name;
-                         });
+                         CaseName());
 
 // DOS 1 has no arena and no environments: the program gets all memory after the interpreter.
 TEST(Loader, LoadProgram_Dos1LoadsWithoutAnArena) {
@@ -325,6 +322,6 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"ImagePastEndOfFile", truncated_exe(), 0},
                     RefusedCase{"ExeNeedsMoreThanMemory", exe(0xF000, 0xF000), 0},
                     RefusedCase{"TailTooLong", {0xCD, 0x20}, model::kMaxTailChars + 1}),
-    [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+    CaseName());
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "model/layout.h"
 #include "model/loader.h"
 #include "model/machine.h"
+#include "tests/case_name.h"
 
 namespace model {
 // Names the DOS behaviour in messages about the resize cases.
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0xFF, 0x00},
         CardCase{"Mcga", Card::kMcga, 0x1A1A, 0x000C, 0xFF10, 0xFFFF, 0x20, kColor, kColorCrtc,
                  0xFF, 0x00}),
-    [](const testing::TestParamInfo<CardCase>& info) { return info.param.name; });
+    CaseName());
 
 // A 50 Hz frame read through a 1 us port: bit 7 stays for about 10,000 reads, so HWPROBE's
 // reads see it change from any phase, and a much faster toggle would be no Hercules card.
@@ -183,9 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, DosVersion,
                                          VersionCase{"Dos2_11", 2, 11, 0x0B02},
                                          // DOS 1 lacks the function and leaves AL = 0.
                                          VersionCase{"Dos1_25", 1, 25, 0x3000}),
-                         [](const testing::TestParamInfo<VersionCase>& info) {
-                             return info.param.name;
-                         });
+                         CaseName());
 
 TEST(Dos, SelectDisk_ChangesOnlyToValidDrivesAndAlwaysCountsLetters) {
     model::Machine machine; // drives A: and C:, five letters, C: current
@@ -403,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
                          r.bx = 0x0026;
                      }},
         RegisterCase{"ListOfLists_52hMissingOnDos1", dos(1), with_ax(0x52FF), ax_becomes(0x5200)}),
-    [](const testing::TestParamInfo<RegisterCase>& info) { return info.param.name; });
+    CaseName());
 
 struct DirectoryCase {
     const char* name;
@@ -449,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   std::string("DOS\\TOOLS\0", 10)},
                     DirectoryCase{"LongPathCutTo63", std::string(70, 'D'), 64, false,
                                   std::string(63, 'D') + '\0'}),
-    [](const testing::TestParamInfo<DirectoryCase>& info) { return info.param.name; });
+    CaseName());
 
 // INT 20h ends the process whose header CS names: from an .EXE's code segment it is a fault.
 TEST(Dos, Int20_EndsOnlyWithCsAtTheProcessHeader) {
@@ -460,6 +459,7 @@ TEST(Dos, Int20_EndsOnlyWithCsAtTheProcessHeader) {
     };
     for (const Case& c :
          {Case{"CS at the process header", 0, true}, Case{"CS at the image", 0x10, false}}) {
+        SCOPED_TRACE(c.name);
         model::Machine machine;
         const uint16_t psp = model::load_program(machine, {0xC3}, "").cs;
         Registers regs = registers(0);
@@ -467,9 +467,8 @@ TEST(Dos, Int20_EndsOnlyWithCsAtTheProcessHeader) {
 
         machine.interrupt(0x20, regs);
 
-        EXPECT_EQ(machine.records().terminated, c.ends) << c.name;
-        EXPECT_EQ(machine.records().fault.empty(), c.ends)
-            << c.name << ": " << machine.records().fault;
+        EXPECT_EQ(machine.records().terminated, c.ends);
+        EXPECT_EQ(machine.records().fault.empty(), c.ends) << machine.records().fault;
     }
 }
 

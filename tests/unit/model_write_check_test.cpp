@@ -7,6 +7,7 @@
 #include "model/arena.h"
 #include "model/loader.h"
 #include "model/machine.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{"HeaderOwnerHighByte", Base::kEnvironmentHeader, 2, 1, true},
                     WriteCase{"HeaderSizeWord", Base::kEnvironmentHeader, 3, 2, false},
                     WriteCase{"HeaderOwnerAndSize", Base::kEnvironmentHeader, 2, 2, false}),
-    [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(WriteCheckEnvironment, OnlyForAProgramThatEditsItsParentsBlock) {
     model::Machine machine;
@@ -88,6 +89,7 @@ TEST(WriteCheckEnvironment, SizeAfterTheLastResizeRequest) {
         {"refused, grown to the largest", 0xFFFF, 0xFFEF},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         model::MachineConfig config;
         config.writes_parent_environment = true;
         model::Machine machine(config); // nothing loaded: the environment has free memory after it
@@ -100,9 +102,9 @@ TEST(WriteCheckEnvironment, SizeAfterTheLastResizeRequest) {
         const uint32_t base = model::linear(environment, 0);
 
         machine.note_program_write(base + c.last_allowed, 1);
-        EXPECT_TRUE(machine.records().stray_writes.empty()) << c.name << ": last byte";
+        EXPECT_TRUE(machine.records().stray_writes.empty()) << "last byte";
         machine.note_program_write(base + c.last_allowed + 1, 1);
-        EXPECT_EQ(machine.records().stray_writes.size(), 1u) << c.name << ": one byte beyond";
+        EXPECT_EQ(machine.records().stray_writes.size(), 1u) << "one byte beyond";
     }
 }
 

@@ -116,9 +116,10 @@ TEST(ProbeCodes, ComspecCode_LettersOnlyEitherCase) {
 // The flags each modelled card reports give the codes the probe returns for it.
 TEST(ProbeCodes, EachCardsFlagsGiveItsCodes) {
     for (const hwprobe_cases::Card& c : hwprobe_cases::kCards) {
-        EXPECT_EQ(hwprobe::adapter_code_for(c.adapter_flags), c.adapter_code) << c.name;
-        EXPECT_EQ(hwprobe::display_code_for(c.monitor_flags), c.display_code) << c.name;
-        EXPECT_EQ(hwprobe::video_memory_code_for(c.video_memory_kb), c.video_memory_code) << c.name;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(hwprobe::adapter_code_for(c.adapter_flags), c.adapter_code);
+        EXPECT_EQ(hwprobe::display_code_for(c.monitor_flags), c.display_code);
+        EXPECT_EQ(hwprobe::video_memory_code_for(c.video_memory_kb), c.video_memory_code);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host_machine.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -51,8 +52,6 @@ INSTANTIATE_TEST_SUITE_P(Counts, TopdiskDrives,
                                          DriveCase{"Count26", 2, 26, {0, 1, 2, 25}, 25},
                                          DriveCase{"Count32", 2, 32, {2, 26, 31}, 31},
                                          DriveCase{"NoneValidBelowCount", 3, 3, {3}, 3}),
-                         [](const testing::TestParamInfo<DriveCase>& info) {
-                             return info.param.name;
-                         });
+                         CaseName());
 
 } // namespace
