@@ -88,8 +88,7 @@ int16_t run(Psp psp) {
     ChildPath path;
     make_child_path(program, path);
     make_child_tail(words.first_two[1], platform::own_data(kChildTail));
-    const uint16_t environment =
-        *reinterpret_cast<const uint16_t*>(platform::own_data(Psp::kEnvironmentSegment));
+    const uint16_t environment = platform::own_header_word(Psp::kEnvironmentSegment);
     const platform::ExecParameterBlock block = make_parameter_block(environment, psp.segment);
 
     const uint16_t error = parse_and_execute(path, block);

@@ -63,9 +63,9 @@ int16_t run() {
 
     const uint8_t drive = platform::current_drive();
     if (!platform::current_directory(uint8_t(drive + 1), kPathBuffer)) return kNoDirectory;
-    const platform::FarAddress path = platform::own_process_header().at(kPathBuffer);
+    const char* const path = platform::own_data(kPathBuffer);
     uint16_t length = 0;
-    while (platform::read_byte(path.advanced(length)) != 0)
+    while (path[length] != '\0')
         if (++length == kPathLimit) return kNoDirectory;
 
     char text[kTextCapacity];
@@ -75,9 +75,7 @@ int16_t run() {
     end[2] = '\0';
     bool stored = store(text);
 
-    end = copy_text(text, "CWD=\\");
-    for (uint16_t i = 0; i <= length; ++i)
-        end[i] = char(platform::read_byte(path.advanced(i)));
+    copy_text(copy_text(text, "CWD=\\"), path);
     stored &= store(text);
     return stored ? kStored : kNoRoom;
 }

@@ -19,8 +19,7 @@ constexpr uint16_t kLargestRequest = 0x8000;
 constexpr uint16_t kLargestCapacity = 0xfff0;
 
 uint16_t parent_segment() {
-    return platform::read_word(
-        platform::own_process_header().at(platform::ProgramSegmentPrefix::kParentSegment));
+    return platform::own_header_word(platform::ProgramSegmentPrefix::kParentSegment);
 }
 
 // A block's size in bytes, as far as 16 bits hold whole paragraphs.

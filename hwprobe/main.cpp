@@ -4,6 +4,6 @@
 #include "platform/services.h"
 
 int16_t program_main() {
-    platform::CommandLine command_line{platform::own_process_header()};
+    platform::CommandLine command_line;
     return hwprobe::run(command_line);
 }

@@ -9,29 +9,26 @@ bool is_blank(char c) {
 }
 } // namespace
 
-CommandLine::CommandLine(ProgramSegmentPrefix psp) : psp_(psp) {
-    uint16_t length = read_byte(psp.at(ProgramSegmentPrefix::kTailLength));
+CommandLine::CommandLine() : next_(own_data(ProgramSegmentPrefix::kTailText)), end_(next_) {
+    uint8_t length = uint8_t(next_[-1]);
     if (length > ProgramSegmentPrefix::kTailCapacity) length = ProgramSegmentPrefix::kTailCapacity;
-    while (end_ < length && at(end_) != '\r')
+    while (end_ != next_ + length && *end_ != '\r')
         ++end_;
 }
 
 bool CommandLine::next_word(char (&word)[kWordCapacity]) {
-    while (next_ < end_ && is_blank(at(next_)))
+    while (next_ != end_ && is_blank(*next_))
         ++next_;
     if (next_ == end_) return false;
-    uint16_t used = 0;
-    bool quoted = false;
-    for (; next_ < end_; ++next_) {
-        const char c = at(next_);
-        if (!quoted && is_blank(c)) break;
-        if (c == '"') {
+    char* out = word;
+    for (bool quoted = false; next_ != end_ && (quoted || !is_blank(*next_)); ++next_) {
+        if (*next_ == '"') {
             quoted = !quoted;
         } else {
-            word[used++] = c;
+            *out++ = *next_;
         }
     }
-    word[used] = '\0';
+    *out = '\0';
     return true;
 }
 

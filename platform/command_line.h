@@ -13,22 +13,17 @@ public:
     // Room for the longest word a tail of 127 characters holds, and its NUL.
     static constexpr uint16_t kWordCapacity = ProgramSegmentPrefix::kTailCapacity + 1;
 
-    // The tail of `psp`, read in place: its length byte, at most 127, and the text up to the
-    // first CR. The tail shares its bytes with the default disk transfer area, so a tool takes
-    // its words before any other DOS call.
-    explicit CommandLine(ProgramSegmentPrefix psp);
+    // The program's own tail, read in place in its process header: its length byte, at most
+    // 127, and the text up to the first CR. The tail shares its bytes with the default disk
+    // transfer area, so a tool takes its words before any other DOS call.
+    CommandLine();
 
     // Copies the next word into `word`, NUL-ended; false when no word is left.
     bool next_word(char (&word)[kWordCapacity]);
 
 private:
-    char at(uint16_t index) const {
-        return char(read_byte(psp_.at(uint16_t(ProgramSegmentPrefix::kTailText + index))));
-    }
-
-    ProgramSegmentPrefix psp_;
-    uint16_t next_ = 0; // index of the next character
-    uint16_t end_ = 0;  // index past the last one
+    const char* next_; // the next character
+    const char* end_;  // past the last one
 };
 
 } // namespace platform

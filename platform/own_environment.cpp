@@ -6,8 +6,7 @@
 namespace platform {
 
 FarAddress find_environment_variable(const char* name) {
-    const uint16_t segment =
-        read_word(own_process_header().at(ProgramSegmentPrefix::kEnvironmentSegment));
+    const uint16_t segment = own_header_word(ProgramSegmentPrefix::kEnvironmentSegment);
     if (segment == 0) return {};
     // Past the limit the block reads as NULs, which ends every walk below.
     auto byte_at = [segment](uint16_t offset) -> char {

@@ -102,3 +102,15 @@ uint16_t memory_size_kb();
 } // namespace platform
 
 #include "backend.h"
+
+namespace platform {
+
+// A word of the program's own process header (kParentSegment, kEnvironmentSegment), read in
+// place like the rest of its own data.
+inline uint16_t own_header_word(uint16_t offset) {
+    uint16_t word;
+    __builtin_memcpy(&word, own_data(offset), sizeof word);
+    return word;
+}
+
+} // namespace platform

@@ -159,7 +159,7 @@ void close_file(uint16_t handle) {
 
 int16_t program_main() {
     const platform::ProgramSegmentPrefix psp = platform::own_process_header();
-    platform::CommandLine command_line{psp};
+    platform::CommandLine command_line;
     char word[platform::CommandLine::kWordCapacity];
     uint16_t kb = 0;
     if (!command_line.next_word(word)) return 1;

@@ -55,7 +55,7 @@ void copy_variables(uint16_t block, uint16_t bytes) {
 
 int16_t program_main() {
     const ProgramSegmentPrefix psp = platform::own_process_header();
-    platform::CommandLine command_line{psp};
+    platform::CommandLine command_line;
     char size[platform::CommandLine::kWordCapacity];
     char program[platform::CommandLine::kWordCapacity];
     if (!command_line.next_word(size) || !command_line.next_word(program)) return 1;

@@ -40,7 +40,7 @@ int16_t show_kept_state() {
 } // namespace
 
 int16_t program_main() {
-    platform::CommandLine command_line{platform::own_process_header()};
+    platform::CommandLine command_line;
     char word[platform::CommandLine::kWordCapacity];
     if (!command_line.next_word(word)) return 1;
     if (word[0] == 'k') return show_kept_state();

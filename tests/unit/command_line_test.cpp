@@ -12,7 +12,7 @@
 namespace {
 
 std::vector<std::string> words_of(const HostMachine&) {
-    platform::CommandLine command_line{platform::own_process_header()};
+    platform::CommandLine command_line;
     std::vector<std::string> words;
     char word[platform::CommandLine::kWordCapacity];
     while (command_line.next_word(word))

@@ -18,7 +18,7 @@ using hwprobe_cases::Selector;
 
 // Runs the main routine with the command tail that `host` gave its program.
 int16_t run_on(const HostMachine&) {
-    platform::CommandLine command_line{platform::own_process_header()};
+    platform::CommandLine command_line;
     return hwprobe::run(command_line);
 }
 
@@ -26,7 +26,7 @@ class HwprobeSelector : public testing::TestWithParam<Selector> {};
 
 TEST_P(HwprobeSelector, SelectorOf_FirstCharacterOfFirstArgument) {
     HostMachine host{{}, GetParam().tail};
-    platform::CommandLine command_line{platform::own_process_header()};
+    platform::CommandLine command_line;
     EXPECT_EQ(hwprobe::selector_of(command_line), GetParam().selector);
 }
 
