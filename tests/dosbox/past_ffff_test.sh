@@ -4,7 +4,7 @@
 # the same size is granted.
 #
 #   past_ffff_test.sh PASTFFFF.COM [WORK_DIR]
-set -uo pipefail
+set -euo pipefail
 # shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
