@@ -1,3 +1,5 @@
+// The DOS memory arena: reading and writing block headers, walking the chain, allocating and
+// resizing as DOS does.
 #include "model/arena.h"
 
 #include <algorithm>

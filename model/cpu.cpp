@@ -3,11 +3,14 @@
 
 #include <unicorn/unicorn.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 #include "model/hex.h"
+#include "model/instruction_set.h"
 
 namespace model {
 
@@ -18,7 +21,8 @@ constexpr uint8_t kHlt = 0xF4;
 constexpr uint8_t kIntImmediate = 0xCD;
 constexpr uint8_t kInt3 = 0xCC;
 constexpr uint8_t kInto = 0xCE;
-constexpr uint8_t kTwoByteOpcode = 0x0F;
+// An x86 instruction is at most 15 bytes long.
+constexpr size_t kLongestInstruction = 15;
 constexpr uint16_t kHighFlags = 0xF000;
 constexpr uint32_t kSegmentBytes = 0x10000;
 constexpr uint16_t kFrameBytes = 6; // IP, CS and FLAGS, as INT pushes them
@@ -48,44 +52,6 @@ template <typename Regs> auto word_fields(Regs& regs) {
 
 uint32_t whole(const Registers& regs, size_t general) {
     return uint32_t(regs.upper[general]) << 16 | *general_fields(regs)[general];
-}
-
-bool is_prefix(uint8_t byte) {
-    switch (byte) {
-    case 0x26: // ES:, CS:, SS:, DS:
-    case 0x2E:
-    case 0x36:
-    case 0x3E:
-    case 0x64: // FS:, GS:, operand size, address size
-    case 0x65:
-    case 0x66:
-    case 0x67:
-    case 0xF0: // LOCK, REPNE, REP
-    case 0xF2:
-    case 0xF3:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool prefix_from_386(uint8_t byte) {
-    return byte >= 0x64 && byte <= 0x67;
-}
-
-// PUSHA, POPA, BOUND, PUSH imm, IMUL imm, INS, OUTS, shifts by imm8, ENTER, LEAVE.
-bool opcode_from_186(uint8_t byte) {
-    return (byte >= 0x60 && byte <= 0x62) || (byte >= 0x68 && byte <= 0x6F) || byte == 0xC0 ||
-           byte == 0xC1 || byte == 0xC8 || byte == 0xC9;
-}
-
-// The 80286's two-byte opcodes: its protection instructions (SMSW among them) and CLTS.
-bool two_byte_on_286(uint8_t second) {
-    return second <= 0x03 || second == 0x06;
-}
-
-const char* cpu_name(Cpu cpu) {
-    return cpu == Cpu::k8086 ? "8086" : "80286";
 }
 
 // One run: the engine, the machine it serves and what the code hook keeps between instructions.
@@ -225,21 +191,14 @@ void Session::step(uint32_t address, uint32_t size) {
         return hang("still running after " + std::to_string(machine_.config().instruction_limit) +
                     " instructions");
     const Cpu cpu = machine_.config().cpu;
-    const uint32_t end = address + size;
-    uint32_t at = address;
-    for (; at < end && is_prefix(machine_.read_byte(at)); ++at)
-        if (cpu != Cpu::k386 && prefix_from_386(machine_.read_byte(at)))
-            return machine_.fault("prefix " + hex(machine_.read_byte(at), 2) + "h, which the " +
-                                  cpu_name(cpu) + " lacks, at " + here());
-    const uint8_t opcode = machine_.read_byte(at);
-    const uint8_t second = at + 1 < end ? machine_.read_byte(at + 1) : 0;
-    const bool lacking =
-        (cpu == Cpu::k8086 && (opcode == kTwoByteOpcode || opcode_from_186(opcode))) ||
-        (cpu == Cpu::k286 && opcode == kTwoByteOpcode && !two_byte_on_286(second));
-    if (lacking)
-        return machine_.fault("instruction " + hex(opcode, 2) +
-                              (opcode == kTwoByteOpcode ? " " + hex(second, 2) : "") +
-                              "h, which the " + cpu_name(cpu) + " lacks, at " + here());
+    std::array<uint8_t, kLongestInstruction> bytes{};
+    const size_t length = std::min<size_t>(size, bytes.size());
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = machine_.read_byte(uint32_t(address + i));
+    const std::span<const uint8_t> instruction(bytes.data(), length);
+    if (const auto lacked = lacked_by(cpu, instruction))
+        return machine_.fault(*lacked + ", at " + here());
+    const uint8_t opcode = machine_.read_byte(uint32_t(address + opcode_offset(instruction)));
     if (opcode == kHlt) {
         // Halted with interrupts on, the CPU goes on after the next interrupt; with them off,
         // never.

@@ -1,5 +1,6 @@
-// DOS: the int 21h register decoder and the typed services it calls.
+// DOS: the int 21h dispatcher, one handler per function, and the typed services they call.
 #include <algorithm>
+#include <iterator>
 
 #include "model/arena.h"
 #include "model/dos_errors.h"
@@ -34,6 +35,139 @@ void fail(Registers& regs, uint16_t error) {
     regs.flags |= kCarryFlag;
     regs.ax = error;
 }
+
+// One handler per DOS function (AH), each taking the register record; false when the model
+// lacks that form of the function.
+
+// 09h: display the '$'-ended string at DS:DX.
+bool handle_09(Machine& machine, Registers& regs) {
+    std::string text;
+    for (uint16_t offset = regs.dx; machine.read_byte(linear(regs.ds, offset)) != '$'; ++offset) {
+        text += static_cast<char>(machine.read_byte(linear(regs.ds, offset)));
+        if (offset == 0xFFFF) break;
+    }
+    machine.display_string(text);
+    return true;
+}
+
+// 0Eh: select the disk DL; AL = the number of drive letters.
+bool handle_0e(Machine& machine, Registers& regs) {
+    set_low(regs.ax, machine.select_disk(low(regs.dx)));
+    return true;
+}
+
+// 19h: AL = the current disk.
+bool handle_19(Machine& machine, Registers& regs) {
+    set_low(regs.ax, machine.current_drive());
+    return true;
+}
+
+// 25h: set vector AL to DS:DX.
+bool handle_25(Machine& machine, Registers& regs) {
+    machine.set_vector(low(regs.ax), {regs.ds, regs.dx});
+    return true;
+}
+
+// 29h: parse a file name into a file control block (model/fcb).
+bool handle_29(Machine& machine, Registers& regs) {
+    return parse_file_name_service(machine, regs);
+}
+
+// 30h: the DOS version in AX; BX and CX cleared.
+bool handle_30(Machine& machine, Registers& regs) {
+    regs.ax = machine.version();
+    regs.bx = 0;
+    regs.cx = 0;
+    return true;
+}
+
+// 35h: ES:BX = vector AL.
+bool handle_35(Machine& machine, Registers& regs) {
+    const FarPointer target = machine.vector(low(regs.ax));
+    regs.es = target.segment;
+    regs.bx = target.offset;
+    return true;
+}
+
+// 40h: write CX bytes from DS:DX to handle BX.
+bool handle_40(Machine& machine, Registers& regs) {
+    const std::string bytes = machine.read_bytes(linear(regs.ds, regs.dx), regs.cx);
+    const auto written =
+        machine.write(regs.bx, reinterpret_cast<const uint8_t*>(bytes.data()), regs.cx);
+    if (!written) {
+        fail(regs, kErrorAccessDenied);
+        return true;
+    }
+    regs.ax = *written;
+    succeed(regs);
+    return true;
+}
+
+// 47h: the current directory of drive DL (0 = current) into the 64 bytes at DS:SI.
+bool handle_47(Machine& machine, Registers& regs) {
+    const auto directory = machine.current_directory(low(regs.dx));
+    if (!directory) {
+        fail(regs, kErrorInvalidDrive);
+        return true;
+    }
+    const std::string text = directory->substr(0, kDirectoryBufferBytes - 1) + '\0';
+    const uint32_t buffer = linear(regs.ds, regs.si);
+    // The caller hands DOS 64 bytes, whatever the path turns out to be.
+    machine.note_program_write(buffer, kDirectoryBufferBytes);
+    machine.write_bytes(buffer, text);
+    succeed(regs);
+    return true;
+}
+
+// 4Ah: resize the block at ES to BX paragraphs.
+bool handle_4a(Machine& machine, Registers& regs) {
+    const ResizeAnswer answer = machine.resize_block(regs.es, regs.bx);
+    if (answer.error != 0) {
+        fail(regs, answer.error);
+        // Only a refusal for want of memory tells the largest size; a bad block leaves BX.
+        if (answer.error == kErrorNoMemory) regs.bx = answer.largest;
+        return true;
+    }
+    succeed(regs);
+    return true;
+}
+
+// 4Bh: load and execute (model/exec).
+bool handle_4b(Machine& machine, Registers& regs) {
+    return load_and_execute_service(machine, regs);
+}
+
+// 4Ch: end the program with status AL.
+bool handle_4c(Machine& machine, Registers& regs) {
+    machine.records().exit_registers = regs;
+    machine.terminate(low(regs.ax));
+    return true;
+}
+
+// 51h and 62h: BX = the running program's process header.
+bool handle_51_62(Machine& machine, Registers& regs) {
+    regs.bx = machine.program_psp();
+    return true;
+}
+
+// 52h: ES:BX = the list of lists.
+bool handle_52(Machine&, Registers& regs) {
+    regs.es = kDosDataSegment;
+    regs.bx = kListOfListsOffset;
+    return true;
+}
+
+struct DosFunction {
+    uint8_t number;
+    bool (*handler)(Machine&, Registers&);
+};
+
+constexpr DosFunction kDosFunctions[] = {
+    {0x09, handle_09},    {0x0E, handle_0e}, {0x19, handle_19},    {0x25, handle_25},
+    {0x29, handle_29},    {0x30, handle_30}, {0x35, handle_35},    {0x40, handle_40},
+    {0x47, handle_47},    {0x4A, handle_4a}, {0x4B, handle_4b},    {0x4C, handle_4c},
+    {0x51, handle_51_62}, {0x52, handle_52}, {0x62, handle_51_62},
+};
 
 } // namespace
 
@@ -106,88 +240,10 @@ void Machine::dos_service(Registers& regs) {
         set_low(regs.ax, 0);
         return;
     }
-    switch (function) {
-    case 0x09: {
-        std::string text;
-        for (uint16_t offset = regs.dx; read_byte(linear(regs.ds, offset)) != '$'; ++offset) {
-            text += static_cast<char>(read_byte(linear(regs.ds, offset)));
-            if (offset == 0xFFFF) break;
-        }
-        display_string(text);
-        break;
-    }
-    case 0x0E:
-        set_low(regs.ax, select_disk(low(regs.dx)));
-        break;
-    case 0x19:
-        set_low(regs.ax, current_drive());
-        break;
-    case 0x25:
-        set_vector(low(regs.ax), {regs.ds, regs.dx});
-        break;
-    case 0x29:
-        if (!parse_file_name_service(*this, regs)) unknown(0x21, regs);
-        break;
-    case 0x30:
-        regs.ax = version();
-        regs.bx = 0;
-        regs.cx = 0;
-        break;
-    case 0x35: {
-        const FarPointer target = vector(low(regs.ax));
-        regs.es = target.segment;
-        regs.bx = target.offset;
-        break;
-    }
-    case 0x40: {
-        const std::string bytes = read_bytes(linear(regs.ds, regs.dx), regs.cx);
-        const auto written =
-            write(regs.bx, reinterpret_cast<const uint8_t*>(bytes.data()), regs.cx);
-        if (!written) return fail(regs, kErrorAccessDenied);
-        regs.ax = *written;
-        succeed(regs);
-        break;
-    }
-    case 0x47: {
-        const auto directory = current_directory(low(regs.dx));
-        if (!directory) return fail(regs, kErrorInvalidDrive);
-        const std::string text = directory->substr(0, kDirectoryBufferBytes - 1) + '\0';
-        const uint32_t buffer = linear(regs.ds, regs.si);
-        // The caller hands DOS 64 bytes, whatever the path turns out to be.
-        note_program_write(buffer, kDirectoryBufferBytes);
-        write_bytes(buffer, text);
-        succeed(regs);
-        break;
-    }
-    case 0x4A: {
-        const ResizeAnswer answer = resize_block(regs.es, regs.bx);
-        if (answer.error != 0) {
-            fail(regs, answer.error);
-            // Only a refusal for want of memory tells the largest size; a bad block leaves BX.
-            if (answer.error == kErrorNoMemory) regs.bx = answer.largest;
-            return;
-        }
-        succeed(regs);
-        break;
-    }
-    case 0x4B:
-        if (!load_and_execute_service(*this, regs)) unknown(0x21, regs);
-        break;
-    case 0x4C:
-        records_.exit_registers = regs;
-        terminate(low(regs.ax));
-        break;
-    case 0x51:
-    case 0x62:
-        regs.bx = program_psp_;
-        break;
-    case 0x52:
-        regs.es = kDosDataSegment;
-        regs.bx = kListOfListsOffset;
-        break;
-    default:
-        unknown(0x21, regs);
-    }
+    const auto entry =
+        std::find_if(std::begin(kDosFunctions), std::end(kDosFunctions),
+                     [function](const DosFunction& f) { return f.number == function; });
+    if (entry == std::end(kDosFunctions) || !entry->handler(*this, regs)) unknown(0x21, regs);
 }
 
 } // namespace model

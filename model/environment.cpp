@@ -1,3 +1,4 @@
+// Reading and writing environment blocks in the machine's memory.
 #include "model/environment.h"
 
 #include <algorithm>

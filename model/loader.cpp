@@ -1,3 +1,5 @@
+// Loading a .COM or MZ .EXE image as DOS's EXEC does: the blocks, the process header, the
+// environment and the registers the program starts with.
 #include "model/loader.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The modelled PC: its memory and write check, the arena and processes it starts with, the
+// interrupt vectors and the dispatch to the services behind them.
 #include "model/machine.h"
 
 #include <algorithm>

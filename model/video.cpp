@@ -1,4 +1,4 @@
-// The BIOS of each video card, the equipment word, the status port and the mouse driver.
+// The BIOS of each video card, the equipment word and the monochrome status port.
 #include "model/machine.h"
 
 namespace model {
@@ -20,7 +20,6 @@ constexpr uint8_t kOpenBus = 0xFF;
 constexpr uint16_t kDiskettePresent = 0x0001;
 constexpr uint16_t kVideoMono = 0x0030;
 constexpr uint16_t kVideoColor80 = 0x0020;
-constexpr uint16_t kMouseButtons = 2;
 
 } // namespace
 
@@ -88,24 +87,6 @@ uint8_t Machine::port_in(uint16_t port) {
     if (read % kLineReads >= kLineReads - kRetraceReads) status |= kHorizontalRetrace;
     if (card == VideoCard::kHgc && (read / kSyncHalfPeriod) % 2) status |= kVerticalSync;
     return status;
-}
-
-std::optional<uint16_t> Machine::mouse_reset() {
-    if (!config_.mouse) return std::nullopt;
-    ++records_.mouse_resets;
-    return kMouseButtons;
-}
-
-void Machine::mouse_service(Registers& regs) {
-    if (!config_.mouse) return; // no driver: the BIOS's dummy handler leaves every register
-    if (regs.ax == 0) {
-        if (const auto buttons = mouse_reset()) {
-            regs.ax = 0xFFFF;
-            regs.bx = *buttons;
-        }
-        return;
-    }
-    unknown(0x33, regs);
 }
 
 } // namespace model

@@ -6,7 +6,7 @@
 # asks for: DOSBox loads the image in whole pages of 512 bytes).
 #
 #   batrun_test.sh BATRUN.EXE ARENALST.COM [WORK_DIR]
-set -uo pipefail
+set -euo pipefail
 # shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
@@ -51,10 +51,10 @@ dos_expect_status "$work" missing 2
 # The child ended with 5; batrun ends with 0 all the same.
 dos_expect_status "$work" lister 0
 
-parent=$(tr -d '\r' <"$work/ARENA.TXT" 2>/dev/null | awk '$1 == "parent" { print $2 }')
+parent=$(tr -d '\r' <"$work/ARENA.TXT" 2>/dev/null | awk '$1 == "parent" { print $2 }' || true)
 paragraphs=$(tr -d '\r' <"$work/ARENA.TXT" 2>/dev/null |
     awk -v mcb=$((${parent:-0} - 1)) -v psp="${parent:-0}" \
-        '$1 == "block" && $2 == mcb && $4 == psp { print $6 }')
+        '$1 == "block" && $2 == mcb && $4 == psp { print $6 }' || true)
 if [[ -z $paragraphs ]]; then
     dos_fail "no block of batrun's in the arena listing: $(cat "$work/ARENA.TXT" 2>/dev/null)"
 else

@@ -12,7 +12,7 @@
 #
 # PACKAGE_DIR is build/dist, as tools/pack-release leaves it; SCREENTX.COM copies the text
 # screen to its standard output; VERSION is the release's, which the demo shows first.
-set -uo pipefail
+set -euo pipefail
 # shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 

@@ -7,7 +7,7 @@
 # DIRMARK's standard error and who owns the block afterwards.
 #
 #   dirmark_test.sh DIRMARK.COM STANDIN.EXE SCREENTX.COM [WORK_DIR]
-set -uo pipefail
+set -euo pipefail
 # shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 

@@ -6,7 +6,7 @@
 #   examples_test.sh TEXT_DIR README PROGRAM_DIR SCREENTX.COM [WORK_DIR]
 #
 # TEXT_DIR holds the texts as the package ships them (build/dist/BATTOOLS).
-set -uo pipefail
+set -euo pipefail
 # shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 

@@ -4,7 +4,7 @@
 # DRV or CWD in the shell's environment, the current drive still C:, no child.
 #
 #   help_test.sh HWPROBE.COM DIRMARK.COM TOPDISK.COM BATRUN.EXE [WORK_DIR]
-set -uo pipefail
+set -euo pipefail
 # shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 

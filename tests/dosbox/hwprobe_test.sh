@@ -7,7 +7,7 @@
 #
 # WORK_DIR/ENGINE (emptied first) keeps each machine's folder afterwards, with the report in
 # OUT.TXT where it was read; without WORK_DIR a temporary folder is used and removed.
-set -uo pipefail
+set -euo pipefail
 # shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 

@@ -5,7 +5,7 @@
 # not there); and the shell's variables are the ones run_dosbox.sh states for the engine.
 #
 #   runner_test.sh [WORK_DIR]
-set -uo pipefail
+set -euo pipefail
 # shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
@@ -43,12 +43,12 @@ files=(
 )
 for row in "${files[@]}"; do
     read -r file want <<<"$row"
-    got=$(tr -d '\r' <"$dir/$file" 2>/dev/null)
+    got=$(tr -d '\r' <"$dir/$file" 2>/dev/null || true)
     [[ $got == "$want" ]] || dos_fail "after the run $file holds '${got:-nothing}', not '$want'"
 done
 [[ ! -e $dir/GONE.TXT ]] || dos_fail "GONE.TXT, deleted by the batch, is still there"
 [[ ! -e $dir/OLD ]] || dos_fail "OLD, removed by the batch, is still there"
-variables=$(tr -d '\r' <"$dir/SET.TXT" 2>/dev/null)
+variables=$(tr -d '\r' <"$dir/SET.TXT" 2>/dev/null || true)
 if [[ $variables != "$(printf '%s\n' "${DOS_SHELL_VARIABLES[@]}")" ]]; then
     dos_fail "the shell's variables are not DOS_SHELL_VARIABLES but:"$'\n'"$variables"
 fi

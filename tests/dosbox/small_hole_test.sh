@@ -9,7 +9,7 @@
 #
 # WORK_DIR (emptied first) keeps the DOS folder afterwards, with one HOLE<KB><NAME>.TXT per run;
 # an empty WORK_DIR uses a temporary folder instead.
-set -uo pipefail
+set -euo pipefail
 # shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
@@ -46,7 +46,7 @@ for run in "${runs[@]}"; do
         dos_fail "$what: no $out"
         continue
     fi
-    lines=$(tr -d '\r' <"$work/$out" | grep '^HOLE ')
+    lines=$(tr -d '\r' <"$work/$out" | grep '^HOLE ' || true)
     if [[ -z $lines ]]; then
         dos_fail "$what: HOLERUN.EXE reported nothing (could it lay out the hole?)"
         continue
@@ -58,7 +58,7 @@ for run in "${runs[@]}"; do
     # DOSBox's own six bytes, in paragraph FFFh of the process header: bytes 10 to 15.
     psp=$(sed -n 's/^HOLE psp //p' <<<"$lines")
     allowed="4095 10 0|4095 11 1|4095 12 $((psp % 256))|4095 13 $((psp / 256))|4095 1[45] 0"
-    changed=$(sed -n 's/^HOLE changed //p' <<<"$lines" | grep -vxE "$allowed")
+    changed=$(sed -n 's/^HOLE changed //p' <<<"$lines" | grep -vxE "$allowed" || true)
     [[ -z $changed ]] || dos_fail "$what: bytes above the hole changed (paragraph and byte from its process header, value):" \
         "${changed//$'\n'/ }"
     grep -q '^HOLE changes' <<<"$lines" || dos_fail "$what: HOLERUN.EXE did not finish its check"

@@ -4,7 +4,7 @@
 # with a fixed status, and the values are the edges of each digit of its search.
 #
 #   status_reader_test.sh [WORK_DIR]
-set -uo pipefail
+set -euo pipefail
 # shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 

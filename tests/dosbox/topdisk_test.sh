@@ -3,7 +3,7 @@
 # on, its redirected banner is exactly the banner's bytes, and arguments change nothing.
 #
 #   topdisk_test.sh TOPDISK.COM [WORK_DIR]
-set -uo pipefail
+set -euo pipefail
 # shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 

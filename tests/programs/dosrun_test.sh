@@ -3,7 +3,7 @@
 # line or a file that is not a program.
 #
 #   dosrun_test.sh DOSRUN HWPROBE.COM DIRMARK.COM TOPDISK.COM BATRUN.EXE
-set -uo pipefail
+set -euo pipefail
 usage="usage: dosrun_test.sh DOSRUN HWPROBE.COM DIRMARK.COM TOPDISK.COM BATRUN.EXE"
 dosrun=${1:?$usage}
 program=${2:?$usage}
@@ -18,9 +18,8 @@ failures=0
 expect() {
     local status=$1 pattern=$2
     shift 2
-    local output
-    output=$("$@" 2>&1)
-    local got=$?
+    local output got=0
+    output=$("$@" 2>&1) || got=$?
     if [[ $got -ne $status ]] || ! grep -qE -- "$pattern" <<<"$output"; then
         echo "FAIL: $* ended $got (wanted $status), output:" >&2
         echo "$output" >&2
@@ -96,8 +95,8 @@ if [[ $plain != "$worst" || $plain != *'exit status: 3'* ]]; then
 fi
 
 # --help is an answer, not a mistake: the usage on standard output alone, exit status 0.
-help_out=$("$dosrun" --help 2>"$work/help.err")
-help_status=$?
+help_status=0
+help_out=$("$dosrun" --help 2>"$work/help.err") || help_status=$?
 if [[ $help_status -ne 0 || -s $work/help.err || $help_out != usage:* ]] ||
     ! grep -q -- '--exec-error=N' <<<"$help_out"; then
     echo "FAIL: dosrun --help ended $help_status, stdout then stderr:" >&2
