@@ -10,7 +10,7 @@ namespace {
 struct Answers {
     bool ax = false; // AX whole
     bool al = false; // AL only, which lets AH change too
-    bool bx = false, cx = false, dx = false, si = false, di = false, es = false;
+    bool bx = false, cx = false, si = false, di = false, es = false;
     bool carry = false;
 };
 
@@ -18,7 +18,8 @@ Answers answers_of(ServiceId service) {
     Answers a;
     switch (service.number) {
     case 0x10:
-        a.al = a.bx = a.cx = true; // 1A00h: AL and BX; 12h: BX and CX
+        if (service.function == 0x1A) a.al = a.bx = true; // display combination
+        if (service.function == 0x12) a.bx = a.cx = true; // EGA information
         break;
     case 0x11:
     case 0x12:
