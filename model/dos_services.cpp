@@ -70,7 +70,7 @@ bool handle_25(Machine& machine, Registers& regs) {
 
 // 29h: parse a file name into a file control block (model/fcb).
 bool handle_29(Machine& machine, Registers& regs) {
-    return parse_file_name_service(machine, regs);
+    return parse_file_name_service(machine.memory(), machine.dos(), regs);
 }
 
 // 30h: the DOS version in AX; BX and CX cleared.

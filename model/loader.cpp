@@ -143,7 +143,7 @@ Registers load_program(Machine& machine, const std::vector<uint8_t>& image, std:
     machine.set_program(psp, placement.environment);
     machine.write_byte(linear(psp, kPspTailLength), uint8_t(tail.size()));
     machine.write_bytes(linear(psp, kPspTail), std::string(tail) + '\r');
-    fill_psp_fcbs(machine, psp, tail);
+    fill_psp_fcbs(machine.memory(), machine.dos(), psp, tail);
 
     const uint16_t load = uint16_t(psp + kPspParagraphs);
     for (size_t i = 0; i < module.bytes; ++i)
