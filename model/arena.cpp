@@ -19,49 +19,48 @@ bool valid_signature(char signature) {
 }
 
 // Places a free block of everything in [segment, end) that is left after a split, if anything is.
-void write_rest(Machine& machine, uint32_t segment, uint32_t end, char signature) {
+void write_rest(Memory& memory, uint32_t segment, uint32_t end, char signature) {
     if (segment < end)
-        write_block(machine, uint16_t(segment),
+        write_block(memory, uint16_t(segment),
                     {signature, kFreeOwner, uint16_t(end - segment - 1), {}});
 }
 
 } // namespace
 
-Block read_block(const Machine& machine, uint16_t mcb_segment) {
+Block read_block(const Memory& memory, uint16_t mcb_segment) {
     const uint32_t at = linear(mcb_segment, 0);
     Block block;
-    block.signature = static_cast<char>(machine.read_byte(at));
-    block.owner = machine.read_word(at + 1);
-    block.paragraphs = machine.read_word(at + 3);
-    std::string name = machine.read_bytes(at + 8, kNameLength);
+    block.signature = static_cast<char>(memory.read_byte(at));
+    block.owner = memory.read_word(at + 1);
+    block.paragraphs = memory.read_word(at + 3);
+    std::string name = memory.read_bytes(at + 8, kNameLength);
     block.name = name.substr(0, name.find('\0'));
     return block;
 }
 
-void write_block(Machine& machine, uint16_t mcb_segment, const Block& block) {
+void write_block(Memory& memory, uint16_t mcb_segment, const Block& block) {
     const uint32_t at = linear(mcb_segment, 0);
-    machine.write_byte(at, static_cast<uint8_t>(block.signature));
-    machine.write_word(at + 1, block.owner);
-    machine.write_word(at + 3, block.paragraphs);
+    memory.write_byte(at, static_cast<uint8_t>(block.signature));
+    memory.write_word(at + 1, block.owner);
+    memory.write_word(at + 3, block.paragraphs);
     std::string name = block.name.substr(0, kNameLength);
     name.resize(kNameLength, '\0');
-    machine.write_bytes(at + 8, name);
+    memory.write_bytes(at + 8, name);
 }
 
-uint16_t write_chain(Machine& machine, uint16_t mcb_segment, const std::vector<Block>& blocks) {
+uint16_t write_chain(Memory& memory, uint16_t mcb_segment, const std::vector<Block>& blocks) {
     for (const Block& block : blocks) {
-        write_block(machine, mcb_segment, block);
+        write_block(memory, mcb_segment, block);
         mcb_segment = uint16_t(mcb_segment + block.paragraphs + 1);
     }
     return mcb_segment;
 }
 
-std::vector<ArenaEntry> walk_arena(const Machine& machine) {
+std::vector<ArenaEntry> walk_arena(const Memory& memory, uint16_t first_mcb) {
     std::vector<ArenaEntry> entries;
-    if (!machine.has_arena()) return entries;
-    uint32_t segment = machine.first_mcb();
+    uint32_t segment = first_mcb;
     while (entries.size() < kMaxBlocks && segment * 16u + 16u <= kMemorySize) {
-        const Block block = read_block(machine, uint16_t(segment));
+        const Block block = read_block(memory, uint16_t(segment));
         entries.push_back({uint16_t(segment), block});
         if (block.signature != kMiddleBlock) break;
         segment += block.paragraphs + 1u;
@@ -69,17 +68,17 @@ std::vector<ArenaEntry> walk_arena(const Machine& machine) {
     return entries;
 }
 
-uint16_t largest_free_block(const Machine& machine) {
+uint16_t largest_free_block(const Memory& memory, uint16_t first_mcb) {
     uint16_t largest = 0;
-    for (const ArenaEntry& entry : walk_arena(machine))
+    for (const ArenaEntry& entry : walk_arena(memory, first_mcb))
         if (valid_signature(entry.block.signature) && entry.block.owner == kFreeOwner)
             largest = std::max(largest, entry.block.paragraphs);
     return largest;
 }
 
-std::optional<uint16_t> allocate_block(Machine& machine, uint16_t owner, uint16_t paragraphs,
-                                       const std::string& name) {
-    for (const ArenaEntry& entry : walk_arena(machine)) {
+std::optional<uint16_t> allocate_block(Memory& memory, uint16_t first_mcb, uint16_t owner,
+                                       uint16_t paragraphs, const std::string& name) {
+    for (const ArenaEntry& entry : walk_arena(memory, first_mcb)) {
         const Block& free = entry.block;
         if (!valid_signature(free.signature) || free.owner != kFreeOwner ||
             free.paragraphs < paragraphs)
@@ -87,16 +86,17 @@ std::optional<uint16_t> allocate_block(Machine& machine, uint16_t owner, uint16_
         const uint16_t end = uint16_t(entry.mcb_segment + 1 + free.paragraphs);
         const uint16_t rest = uint16_t(entry.mcb_segment + 1 + paragraphs);
         const char signature = rest < end ? kMiddleBlock : free.signature;
-        write_block(machine, entry.mcb_segment, {signature, owner, paragraphs, name});
-        write_rest(machine, rest, end, free.signature);
+        write_block(memory, entry.mcb_segment, {signature, owner, paragraphs, name});
+        write_rest(memory, rest, end, free.signature);
         return uint16_t(entry.mcb_segment + 1);
     }
     return std::nullopt;
 }
 
-ResizeAnswer resize_arena_block(Machine& machine, uint16_t segment, uint16_t paragraphs) {
+ResizeAnswer resize_arena_block(Memory& memory, uint16_t segment, uint16_t paragraphs,
+                                uint16_t caller, ResizeOwner rule) {
     const uint16_t mcb = uint16_t(segment - 1);
-    Block block = read_block(machine, mcb);
+    Block block = read_block(memory, mcb);
     if (!valid_signature(block.signature) || block.owner == kFreeOwner) return {kErrorBadBlock, 0};
 
     // Every free block that follows joins this one before DOS measures; a broken header on the
@@ -106,7 +106,7 @@ ResizeAnswer resize_arena_block(Machine& machine, uint16_t segment, uint16_t par
     while (last == kMiddleBlock) {
         const uint32_t next = segment + room;
         if (next >= 0xFFFF) return {kErrorArenaTrashed, 0};
-        const Block following = read_block(machine, uint16_t(next));
+        const Block following = read_block(memory, uint16_t(next));
         if (!valid_signature(following.signature)) return {kErrorArenaTrashed, 0};
         if (following.owner != kFreeOwner) break;
         room += following.paragraphs + 1u;
@@ -124,13 +124,12 @@ ResizeAnswer resize_arena_block(Machine& machine, uint16_t segment, uint16_t par
     if (rest < end && rest > 0xFFFF) return {kErrorArenaTrashed, 0};
     // DOSBox (measured) makes the caller the owner of every block it resizes or refuses, but not
     // of one asked for the size it already has.
-    if (machine.config().resize_owner == ResizeOwner::kCaller &&
-        (!granted || size != block.paragraphs))
-        block.owner = machine.program_psp();
+    if (rule == ResizeOwner::kCaller && (!granted || size != block.paragraphs))
+        block.owner = caller;
     block.signature = rest < end ? kMiddleBlock : last;
     block.paragraphs = size;
-    write_block(machine, mcb, block);
-    write_rest(machine, rest, end, last);
+    write_block(memory, mcb, block);
+    write_rest(memory, rest, end, last);
     return granted ? ResizeAnswer{0, size} : ResizeAnswer{kErrorNoMemory, uint16_t(room)};
 }
 

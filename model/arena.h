@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/machine.h"
+#include "model/machine_types.h"
+#include "model/memory.h"
 
 namespace model {
 
@@ -27,26 +28,27 @@ struct ArenaEntry {
     Block block;
 };
 
-Block read_block(const Machine& machine, uint16_t mcb_segment);
-void write_block(Machine& machine, uint16_t mcb_segment, const Block& block);
+Block read_block(const Memory& memory, uint16_t mcb_segment);
+void write_block(Memory& memory, uint16_t mcb_segment, const Block& block);
 
 // Writes `blocks` one after another from `mcb_segment`, exactly as given (signatures included,
 // so callers can build broken chains); returns the segment past the last block.
-uint16_t write_chain(Machine& machine, uint16_t mcb_segment, const std::vector<Block>& blocks);
+uint16_t write_chain(Memory& memory, uint16_t mcb_segment, const std::vector<Block>& blocks);
 
-// Follows the chain from the machine's first MCB up to the 'Z' block or the first header that
-// has neither signature (which is included, so callers can see where the chain broke); nothing
-// on DOS 1.
-std::vector<ArenaEntry> walk_arena(const Machine& machine);
+// Follows the chain from `first_mcb` up to the 'Z' block or the first header that has neither
+// signature (which is included, so callers can see where the chain broke).
+std::vector<ArenaEntry> walk_arena(const Memory& memory, uint16_t first_mcb);
 
-uint16_t largest_free_block(const Machine& machine);
+uint16_t largest_free_block(const Memory& memory, uint16_t first_mcb);
 
 // First fit; splits the free block it takes. Returns the block's segment (past its header), or
 // nothing when no free block is large enough.
-std::optional<uint16_t> allocate_block(Machine& machine, uint16_t owner, uint16_t paragraphs,
-                                       const std::string& name = {});
+std::optional<uint16_t> allocate_block(Memory& memory, uint16_t first_mcb, uint16_t owner,
+                                       uint16_t paragraphs, const std::string& name = {});
 
-// DOS function 4Ah on the block at `segment` (past its header).
-ResizeAnswer resize_arena_block(Machine& machine, uint16_t segment, uint16_t paragraphs);
+// DOS function 4Ah on the block at `segment` (past its header), asked by the process `caller`;
+// `rule` says whether the caller becomes the block's owner.
+ResizeAnswer resize_arena_block(Memory& memory, uint16_t segment, uint16_t paragraphs,
+                                uint16_t caller, ResizeOwner rule);
 
 } // namespace model

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "model/machine.h"
+#include "model/machine_types.h"
 
 namespace model {
 

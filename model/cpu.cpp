@@ -59,7 +59,8 @@ class Session {
 public:
     explicit Session(Machine& machine) : machine_(machine) {
         check(uc_open(UC_ARCH_X86, UC_MODE_16, &uc_), "open the CPU");
-        check(uc_mem_map_ptr(uc_, 0, kMemorySize, UC_PROT_ALL, machine.memory()), "map memory");
+        check(uc_mem_map_ptr(uc_, 0, kMemorySize, UC_PROT_ALL, machine.memory().data()),
+              "map memory");
     }
     ~Session() { uc_close(uc_); }
     Session(const Session&) = delete;

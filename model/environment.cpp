@@ -1,4 +1,4 @@
-// Reading and writing environment blocks in the machine's memory.
+// Reading and writing environment blocks in the modelled PC's memory.
 #include "model/environment.h"
 
 #include <algorithm>
@@ -17,15 +17,14 @@ std::string environment_bytes(const std::vector<std::string>& variables,
     return bytes;
 }
 
-std::vector<std::string> read_environment(const Machine& machine, uint16_t segment,
-                                          uint32_t limit) {
+std::vector<std::string> read_environment(const Memory& memory, uint16_t segment, uint32_t limit) {
     std::vector<std::string> variables;
     if (segment == 0) return variables; // no environment at all, as on DOS 1
     const uint32_t begin = linear(segment, 0);
     const uint32_t end = std::min(begin + limit, kMemorySize);
     std::string current;
     for (uint32_t at = begin; at < end; ++at) {
-        const char c = static_cast<char>(machine.read_byte(at));
+        const char c = static_cast<char>(memory.read_byte(at));
         if (c != '\0') {
             current += c;
             continue;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/machine.h"
+#include "model/memory.h"
 
 namespace model {
 
@@ -16,6 +16,6 @@ std::string environment_bytes(const std::vector<std::string>& variables,
 
 // The variables of the environment at `segment`, read up to the empty string or `limit` bytes;
 // none for segment 0.
-std::vector<std::string> read_environment(const Machine& machine, uint16_t segment, uint32_t limit);
+std::vector<std::string> read_environment(const Memory& memory, uint16_t segment, uint32_t limit);
 
 } // namespace model

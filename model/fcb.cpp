@@ -75,8 +75,8 @@ FcbName parse_fcb_name(std::string_view text, uint8_t control,
     return parsed;
 }
 
-void fill_psp_fcbs(Machine& machine, uint16_t psp, std::string_view tail) {
-    const auto valid = [&machine](uint8_t drive) { return machine.drive_valid(drive); };
+void fill_psp_fcbs(Memory& memory, const Dos& dos, uint16_t psp, std::string_view tail) {
+    const auto valid = [&dos](uint8_t drive) { return dos.drive_valid(drive); };
     const FcbName first = parse_fcb_name(tail, kSkipLeadingSeparator, valid);
     std::string_view rest = tail.substr(first.consumed);
     while (!rest.empty() && is_blank(rest.front()))
@@ -85,21 +85,21 @@ void fill_psp_fcbs(Machine& machine, uint16_t psp, std::string_view tail) {
     for (const auto& [offset, name] : {std::pair{kPspFcb1, first}, std::pair{kPspFcb2, second}}) {
         std::string area(kFcbAreaBytes, '\0');
         std::copy(name.fields.begin(), name.fields.end(), area.begin());
-        machine.write_bytes(linear(psp, offset), area);
+        memory.write_bytes(linear(psp, offset), area);
     }
 }
 
-bool parse_file_name_service(Machine& machine, Registers& regs) {
+bool parse_file_name_service(Memory& memory, const Dos& dos, Registers& regs) {
     const uint8_t control = uint8_t(regs.ax);
     if ((control & ~kSkipLeadingSeparator) != 0) return false;
     const uint16_t length = uint16_t(std::min<uint32_t>(kLongestText, 0x10000u - regs.si));
-    const std::string text = machine.read_bytes(linear(regs.ds, regs.si), length);
-    const FcbName parsed = parse_fcb_name(
-        text, control, [&machine](uint8_t drive) { return machine.drive_valid(drive); });
+    const std::string text = memory.read_bytes(linear(regs.ds, regs.si), length);
+    const FcbName parsed =
+        parse_fcb_name(text, control, [&dos](uint8_t drive) { return dos.drive_valid(drive); });
     const uint32_t area = linear(regs.es, regs.di);
-    machine.note_program_write(area, kFcbNameBytes);
+    memory.note_program_write(area, kFcbNameBytes);
     for (uint8_t i = 0; i < kFcbNameBytes; ++i)
-        machine.write_byte(area + i, parsed.fields[i]);
+        memory.write_byte(area + i, parsed.fields[i]);
     regs.si = uint16_t(regs.si + parsed.consumed);
     regs.ax = uint16_t((regs.ax & 0xFF00) | parsed.result);
     return true;

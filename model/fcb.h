@@ -6,7 +6,9 @@
 #include <functional>
 #include <string_view>
 
-#include "model/machine.h"
+#include "model/dos.h"
+#include "model/machine_types.h"
+#include "model/memory.h"
 
 namespace model {
 
@@ -43,9 +45,9 @@ FcbName parse_fcb_name(std::string_view text, uint8_t control,
 // Fills the PSP's two file control blocks from the command tail as DOSBox's shell does: the
 // first from the tail, the second from where the first stopped, past blanks, with no separator
 // skipped (measured: " x.y,z.w" leaves the second blank).
-void fill_psp_fcbs(Machine& machine, uint16_t psp, std::string_view tail);
+void fill_psp_fcbs(Memory& memory, const Dos& dos, uint16_t psp, std::string_view tail);
 
 // DOS function 29h on the registers; false for control bits the model does not provide.
-bool parse_file_name_service(Machine& machine, Registers& regs);
+bool parse_file_name_service(Memory& memory, const Dos& dos, Registers& regs);
 
 } // namespace model

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "model/machine.h"
+#include "model/machine_types.h"
 
 namespace model {
 

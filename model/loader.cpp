@@ -82,16 +82,17 @@ LoadModule exe_module(const ExeHeader& h, size_t file_bytes) {
 }
 
 uint16_t allocate(Machine& machine, uint32_t paragraphs, const char* what) {
-    const auto segment = allocate_block(machine, kFreeOwner, uint16_t(paragraphs));
+    const auto segment =
+        allocate_block(machine.memory(), machine.first_mcb(), kFreeOwner, uint16_t(paragraphs));
     if (!segment) throw LoadError(std::string("not enough memory for the ") + what);
     return *segment;
 }
 
 void own(Machine& machine, uint16_t segment, uint16_t owner, const std::string& name) {
-    Block block = read_block(machine, uint16_t(segment - 1));
+    Block block = read_block(machine.memory(), uint16_t(segment - 1));
     block.owner = owner;
     block.name = name;
-    write_block(machine, uint16_t(segment - 1), block);
+    write_block(machine.memory(), uint16_t(segment - 1), block);
 }
 
 struct Placement {
@@ -112,7 +113,7 @@ Placement place(Machine& machine, const LoadModule& module) {
     const std::string environment =
         environment_bytes(config.environment, config.program_path, config.dos_major);
     const uint16_t env = allocate(machine, uint32_t((environment.size() + 15) / 16), "environment");
-    const uint32_t available = largest_free_block(machine);
+    const uint32_t available = largest_free_block(machine.memory(), machine.first_mcb());
     if (available < module.minimum) throw LoadError("program too big for the memory left");
     const uint16_t psp = allocate(machine, std::min(available, module.maximum), "program");
 
@@ -142,7 +143,7 @@ Registers load_program(Machine& machine, const std::vector<uint8_t>& image, std:
     machine.set_program(psp, placement.environment);
     machine.write_byte(linear(psp, kPspTailLength), uint8_t(tail.size()));
     machine.write_bytes(linear(psp, kPspTail), std::string(tail) + '\r');
-    fill_psp_fcbs(machine, psp, tail);
+    fill_psp_fcbs(machine.memory(), machine.dos(), psp, tail);
 
     const uint16_t load = uint16_t(psp + kPspParagraphs);
     for (size_t i = 0; i < module.bytes; ++i)

@@ -1,5 +1,5 @@
 // The mouse driver behind int 33h: there or not, and its reset.
-#include "model/machine.h"
+#include "model/mouse.h"
 
 namespace model {
 
@@ -9,22 +9,20 @@ constexpr uint16_t kMouseButtons = 2;
 
 } // namespace
 
-std::optional<uint16_t> Machine::mouse_reset() {
+std::optional<uint16_t> Mouse::reset() {
     if (!config_.mouse) return std::nullopt;
     ++records_.mouse_resets;
     return kMouseButtons;
 }
 
-void Machine::mouse_service(Registers& regs) {
-    if (!config_.mouse) return; // no driver: the BIOS's dummy handler leaves every register
-    if (regs.ax == 0) {
-        if (const auto buttons = mouse_reset()) {
-            regs.ax = 0xFFFF;
-            regs.bx = *buttons;
-        }
-        return;
+bool Mouse::serve(Registers& regs) {
+    if (!config_.mouse) return true; // no driver: the BIOS's dummy handler leaves every register
+    if (regs.ax != 0) return false;
+    if (const auto buttons = reset()) {
+        regs.ax = 0xFFFF;
+        regs.bx = *buttons;
     }
-    unknown(0x33, regs);
+    return true;
 }
 
 } // namespace model

@@ -35,7 +35,7 @@ std::vector<uint16_t> lay_out_parent(Machine& machine, const std::vector<LaidBlo
                                : block.role == Role::kFree  ? free_owner
                                : block.role == Role::kOther ? kOtherOwner
                                                             : interpreter;
-        write_block(machine, headers[i], {block.signature, owner, block.paragraphs, {}});
+        write_block(machine.memory(), headers[i], {block.signature, owner, block.paragraphs, {}});
     };
 
     for (size_t i = 0; i < blocks.size(); ++i)
@@ -43,7 +43,8 @@ std::vector<uint16_t> lay_out_parent(Machine& machine, const std::vector<LaidBlo
     machine.set_parent(interpreter, environment);
     if (environment != 0) {
         const std::string variables = environment_bytes(machine.config().environment, {}, 0);
-        if (variables.size() > read_block(machine, uint16_t(environment - 1)).paragraphs * 16u)
+        if (variables.size() >
+            read_block(machine.memory(), uint16_t(environment - 1)).paragraphs * 16u)
             throw std::invalid_argument("the variables do not fit the environment block");
         machine.write_bytes(linear(environment, 0), variables);
     }

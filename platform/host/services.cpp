@@ -42,7 +42,7 @@ bool carry(const model::Registers& regs) {
 
 uint16_t offset_of(const void* own) {
     return uint16_t(static_cast<const uint8_t*>(own) -
-                    (machine().memory() + linear({own_process_header().segment, 0})));
+                    (machine().memory().data() + linear({own_process_header().segment, 0})));
 }
 
 } // namespace
@@ -134,7 +134,8 @@ uint16_t parse_file_name(uint16_t text, uint16_t fcb) {
 }
 
 int16_t write_handle(uint16_t handle, const char* bytes, uint16_t count) {
-    const auto written = machine().write(handle, reinterpret_cast<const uint8_t*>(bytes), count);
+    const auto written =
+        machine().dos().write(handle, reinterpret_cast<const uint8_t*>(bytes), count);
     return written ? int16_t(*written) : int16_t(-1);
 }
 
@@ -214,7 +215,8 @@ ProgramSegmentPrefix own_process_header() {
 }
 
 char* own_data(uint16_t offset) {
-    return reinterpret_cast<char*>(machine().memory() + linear(own_process_header().at(offset)));
+    return reinterpret_cast<char*>(machine().memory().data() +
+                                   linear(own_process_header().at(offset)));
 }
 
 } // namespace platform

@@ -111,7 +111,7 @@ TEST(BatrunProgram, Exec_ChildSeesFcbsEnvironmentAndBlock) {
         config.exec_child = [&](model::Machine& machine, const model::ExecRequest& request) {
             seen = request;
             block_paragraphs =
-                model::read_block(machine, uint16_t(machine.program_psp() - 1)).paragraphs;
+                model::read_block(machine.memory(), uint16_t(machine.program_psp() - 1)).paragraphs;
             ++child_ran;
         };
         const auto run = batrun(c.tail, config);
@@ -158,7 +158,7 @@ TEST(BatrunProgram, Exec_FailedLoadNamesThePathAndEndsWithTheError) {
         const model::Registers& at_exit = run->machine.records().exit_registers;
         const uint16_t psp = run->machine.program_psp();
         const uint16_t block_bytes =
-            uint16_t(model::read_block(run->machine, uint16_t(psp - 1)).paragraphs * 16u);
+            uint16_t(model::read_block(run->machine.memory(), uint16_t(psp - 1)).paragraphs * 16u);
         EXPECT_EQ(at_exit.ss, psp);
         EXPECT_EQ(at_exit.ds, psp);
         EXPECT_LE(at_exit.sp, block_bytes);

@@ -23,7 +23,7 @@ std::unique_ptr<ProgramRun> dirmark(std::string_view tail, model::MachineConfig 
 }
 
 std::vector<std::string> parent_variables(const ProgramRun& run) {
-    return model::read_environment(run.machine, run.machine.parent_environment(), 0x10000);
+    return model::read_environment(run.machine.memory(), run.machine.parent_environment(), 0x10000);
 }
 
 struct PathCase {
@@ -162,7 +162,8 @@ TEST(DirmarkProgramResize, Run_ParentKeepsItsBlockAtItsSize) {
             expect_clean(*run, what);
             EXPECT_EQ(run->result.exit_status, 0);
             const uint16_t environment = run->machine.parent_environment();
-            const model::Block header = model::read_block(run->machine, uint16_t(environment - 1));
+            const model::Block header =
+                model::read_block(run->machine.memory(), uint16_t(environment - 1));
             EXPECT_EQ(header.owner, run->machine.parent_psp());
             EXPECT_EQ(header.paragraphs, dirmark_test::kEnvironment);
             bool any_granted = false;

@@ -38,7 +38,7 @@ std::unique_ptr<ProgramRun> dirmark(const std::string& tail) {
 }
 
 std::vector<std::string> parent_variables(const ProgramRun& run) {
-    return model::read_environment(run.machine, run.machine.parent_environment(), 0x10000);
+    return model::read_environment(run.machine.memory(), run.machine.parent_environment(), 0x10000);
 }
 
 TEST(Help, Hwprobe_SlashQuestionMarkIsTheHelpSelector) {

@@ -147,9 +147,9 @@ std::string observed(const ProgramRun& r) {
 std::string first_difference_outside(ProgramRun& a, ProgramRun& b) {
     const uint32_t block = model::linear(a.machine.program_psp(), 0);
     const uint32_t block_end = block + uint32_t(a.machine.program_paragraphs()) * 16;
-    const uint8_t* const x = a.machine.memory();
-    const uint8_t* const y = b.machine.memory();
-    for (const auto [begin, end] :
+    const uint8_t* const x = a.machine.memory().data();
+    const uint8_t* const y = b.machine.memory().data();
+    for (const auto& [begin, end] :
          {std::pair{0u, block}, std::pair{block_end, model::kMemorySize}}) {
         const auto differs = std::mismatch(x + begin, x + end, y + begin);
         if (differs.first != x + end) return std::to_string(differs.first - x);

@@ -28,14 +28,16 @@ void leave_hole(model::Machine& machine, uint16_t paragraphs) {
     const model::MachineConfig& config = machine.config();
     const size_t environment =
         model::environment_bytes(config.environment, config.program_path, config.dos_major).size();
-    const auto hole = model::allocate_block(machine, machine.parent_psp(),
-                                            uint16_t((environment + 15) / 16 + 1 + paragraphs));
+    const auto hole =
+        model::allocate_block(machine.memory(), machine.first_mcb(), machine.parent_psp(),
+                              uint16_t((environment + 15) / 16 + 1 + paragraphs));
     ASSERT_TRUE(hole);
     ASSERT_TRUE(
-        model::allocate_block(machine, machine.parent_psp(), model::largest_free_block(machine)));
-    model::Block block = model::read_block(machine, uint16_t(*hole - 1));
+        model::allocate_block(machine.memory(), machine.first_mcb(), machine.parent_psp(),
+                              model::largest_free_block(machine.memory(), machine.first_mcb())));
+    model::Block block = model::read_block(machine.memory(), uint16_t(*hole - 1));
     block.owner = model::kFreeOwner;
-    model::write_block(machine, uint16_t(*hole - 1), block);
+    model::write_block(machine.memory(), uint16_t(*hole - 1), block);
 }
 
 struct StartCase {

@@ -108,7 +108,7 @@ TEST(DirmarkDriverPathLimit, Run_LongestDirectoryStringOrStatus3) {
                                     std::string(length, 'P') + '\0');
                 break;
             case 0x4A: {
-                const model::ResizeAnswer answer = machine.resize_block(regs.es, regs.bx);
+                const model::ResizeAnswer answer = machine.dos().resize_block(regs.es, regs.bx);
                 regs.bx = answer.largest;
                 if (answer.error != 0) {
                     regs.flags |= model::kCarryFlag;

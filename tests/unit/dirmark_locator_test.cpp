@@ -39,9 +39,9 @@ TEST(DirmarkLocator, Find_KeepsTheFoundSegmentWhenTheArenaChanges) {
     DirmarkMachine host;
     const uint16_t found = dirmark::find_parent_environment();
     ASSERT_NE(found, 0);
-    model::Block header = model::read_block(host.machine, uint16_t(found - 1));
+    model::Block header = model::read_block(host.machine.memory(), uint16_t(found - 1));
     header.owner = model::kOtherOwner;
-    model::write_block(host.machine, uint16_t(found - 1), header);
+    model::write_block(host.machine.memory(), uint16_t(found - 1), header);
 
     EXPECT_EQ(dirmark::find_parent_environment(), found);
 }
@@ -51,9 +51,9 @@ TEST(DirmarkLocator, Find_AFailedWalkIsMadeAgain) {
     blocks[2].owner = model::kOtherOwner;
     DirmarkMachine host(blocks);
     ASSERT_EQ(dirmark::find_parent_environment(), 0);
-    model::Block header = model::read_block(host.machine, host.headers[2]);
+    model::Block header = model::read_block(host.machine.memory(), host.headers[2]);
     header.owner = host.machine.parent_psp();
-    model::write_block(host.machine, host.headers[2], header);
+    model::write_block(host.machine.memory(), host.headers[2], header);
 
     EXPECT_EQ(dirmark::find_parent_environment(), host.headers[2] + 1);
 }
@@ -81,7 +81,8 @@ TEST_P(DirmarkCapacity, Capacity_FromTheResizeAnswer) {
 
     EXPECT_EQ(dirmark::environment_capacity(), test.capacity);
 
-    const model::Block header = model::read_block(host.machine, uint16_t(host.environment() - 1));
+    const model::Block header =
+        model::read_block(host.machine.memory(), uint16_t(host.environment() - 1));
     EXPECT_EQ(header.owner, host.machine.parent_psp()) << "owner written back";
     EXPECT_EQ(header.paragraphs, test.paragraphs_after);
     const auto& requests = host.machine.records().resize_requests;

@@ -367,7 +367,7 @@ TEST(Cpu, Interrupt_PushesFlagsCsAndIpAndClearsIf) {
 
 TEST(Cpu, Interrupt_FrameOutsideTheBlockIsStray) {
     model::Machine machine;
-    machine.install_handler(0x61, [&](model::Registers&) { machine.terminate(0); });
+    machine.install_handler(0x61, [&](model::Registers&) { machine.dos().terminate(0); });
     const Code code = {0xCD, 0x61}; // int 61h
 
     const model::RunResult result = run(machine, code, [](model::Registers& start) {
@@ -394,7 +394,7 @@ TEST(Cpu, Interrupt_RegistersTravelBothWays) {
             regs.upper[3] = 0xBEEF; // EDX
             regs.flags |= model::kCarryFlag | model::kDirectionFlag;
         } else {
-            machine.terminate(0);
+            machine.dos().terminate(0);
         }
     });
     const Code code = {

@@ -123,7 +123,7 @@ TEST(FcbParse, FillPspFcbs_FromTheTail) {
         config.drive_letters = 26;
         model::Machine machine(config);
         machine.write_bytes(model::linear(0x1000, 0x5C), std::string(36, '\xEE'));
-        model::fill_psp_fcbs(machine, 0x1000, c.tail);
+        model::fill_psp_fcbs(machine.memory(), machine.dos(), 0x1000, c.tail);
         const std::string zeros(4, '\0');
         EXPECT_EQ(machine.read_bytes(model::linear(0x1000, 0x5C), 16), c.fcb1 + zeros);
         EXPECT_EQ(machine.read_bytes(model::linear(0x1000, 0x6C), 16), c.fcb2 + zeros);

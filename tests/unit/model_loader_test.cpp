@@ -53,7 +53,7 @@ TEST(Loader, LoadProgram_BuildsPspEnvironmentAndTail) {
     EXPECT_EQ(machine.read_word(model::linear(psp, kPspParent)), machine.parent_psp());
 
     const uint16_t env = machine.read_word(model::linear(psp, kPspEnvironment));
-    EXPECT_EQ(model::read_block(machine, uint16_t(env - 1)).owner, psp);
+    EXPECT_EQ(model::read_block(machine.memory(), uint16_t(env - 1)).owner, psp);
     const std::string expected = std::string("COMSPEC=C:\\COMMAND.COM\0odd=x=y\0\0\x01\0", 34) +
                                  std::string("C:\\HWPROBE.COM\0", 15);
     EXPECT_EQ(machine.read_bytes(model::linear(env, 0), uint32_t(expected.size())), expected);
@@ -61,8 +61,9 @@ TEST(Loader, LoadProgram_BuildsPspEnvironmentAndTail) {
     // The interpreter's own copy, which tools that change the parent's variables look for.
     const uint16_t parent_env =
         machine.read_word(model::linear(machine.parent_psp(), kPspEnvironment));
-    EXPECT_EQ(model::read_block(machine, uint16_t(parent_env - 1)).owner, machine.parent_psp());
-    EXPECT_EQ(model::read_environment(machine, parent_env, 256), config.environment);
+    EXPECT_EQ(model::read_block(machine.memory(), uint16_t(parent_env - 1)).owner,
+              machine.parent_psp());
+    EXPECT_EQ(model::read_environment(machine.memory(), parent_env, 256), config.environment);
 }
 
 class LoaderMemory : public testing::TestWithParam<uint16_t> {};
@@ -75,11 +76,11 @@ TEST_P(LoaderMemory, LoadProgram_ComTakesAllConventionalMemory) {
     const uint16_t psp = model::load_program(machine, {0xCD, 0x20}, "").cs;
 
     const uint16_t top = uint16_t(std::min<uint16_t>(GetParam(), 640) * 64);
-    const model::Block block = model::read_block(machine, uint16_t(psp - 1));
+    const model::Block block = model::read_block(machine.memory(), uint16_t(psp - 1));
     EXPECT_EQ(block.signature, model::kLastBlock);
     EXPECT_EQ(psp + block.paragraphs, top);
     EXPECT_EQ(machine.read_word(model::linear(psp, kPspMemoryTop)), top);
-    EXPECT_EQ(model::walk_arena(machine).back().mcb_segment, psp - 1);
+    EXPECT_EQ(machine.arena().back().mcb_segment, psp - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LoaderMemory, testing::Values(256, 512, 639, 640, 704),
@@ -105,8 +106,8 @@ TEST(Loader, LoadProgram_MemoryDosHandsOutIsNotCleared) {
         {"the program's stack", model::linear(psp, 0xFFFC)},
         {"the last byte of the block", block_end - 1},
         {"the environment's last paragraph",
-         model::linear(env, 0) + model::read_block(machine, uint16_t(env - 1)).paragraphs * 16u -
-             1},
+         model::linear(env, 0) +
+             model::read_block(machine.memory(), uint16_t(env - 1)).paragraphs * 16u - 1},
         {"the interpreter's environment past its strings",
          model::linear(parent_env, uint16_t(parent_used))},
     };
@@ -163,11 +164,11 @@ TEST_P(LoaderBlockNames, LoadProgram_BlockNamesOnlyFromDos4) {
 
     const uint16_t psp = model::load_program(machine, {0xCD, 0x20}, "").cs;
 
-    EXPECT_EQ(model::read_block(machine, uint16_t(psp - 1)).name, GetParam().program);
-    EXPECT_EQ(model::read_block(machine, uint16_t(machine.parent_psp() - 1)).name,
+    EXPECT_EQ(model::read_block(machine.memory(), uint16_t(psp - 1)).name, GetParam().program);
+    EXPECT_EQ(model::read_block(machine.memory(), uint16_t(machine.parent_psp() - 1)).name,
               GetParam().interpreter);
     const uint16_t env = machine.read_word(model::linear(psp, kPspEnvironment));
-    EXPECT_EQ(model::read_block(machine, uint16_t(env - 1)).name, "");
+    EXPECT_EQ(model::read_block(machine.memory(), uint16_t(env - 1)).name, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, LoaderBlockNames,
@@ -186,7 +187,7 @@ TEST(Loader, LoadProgram_Dos1LoadsWithoutAnArena) {
 
     const uint16_t psp = regs.cs;
     EXPECT_EQ(psp, machine.interpreter_end());
-    EXPECT_TRUE(model::walk_arena(machine).empty());
+    EXPECT_TRUE(machine.arena().empty());
     EXPECT_EQ(machine.read_word(model::linear(0x0070, 0x0024)), 0) << "no list of lists";
     const char header = char(machine.read_byte(model::linear(uint16_t(psp - 1), 0)));
     EXPECT_NE(header, model::kMiddleBlock) << "no block header below the program";
@@ -194,7 +195,8 @@ TEST(Loader, LoadProgram_Dos1LoadsWithoutAnArena) {
     EXPECT_EQ(machine.read_word(model::linear(psp, kPspMemoryTop)), machine.memory_top());
     EXPECT_EQ(machine.read_word(model::linear(psp, kPspEnvironment)), 0);
     EXPECT_EQ(machine.read_word(model::linear(machine.parent_psp(), kPspEnvironment)), 0);
-    EXPECT_TRUE(model::read_environment(machine, machine.parent_environment(), 256).empty());
+    EXPECT_TRUE(
+        model::read_environment(machine.memory(), machine.parent_environment(), 256).empty());
     EXPECT_EQ(machine.read_bytes(model::linear(psp, 0x80), 4), "\x02 x\r");
 
     // The whole block up to the top of memory is the program's, and not a byte more.
@@ -243,10 +245,10 @@ TEST(Loader, LoadProgram_ExeGetsItsMaximumAllocation) {
     EXPECT_EQ(regs.ip, 2);
     EXPECT_EQ(regs.ss, psp + 0x10 + 3);
     EXPECT_EQ(regs.sp, 0x100);
-    const model::Block block = model::read_block(machine, uint16_t(psp - 1));
+    const model::Block block = model::read_block(machine.memory(), uint16_t(psp - 1));
     EXPECT_EQ(block.paragraphs, 0x10 + 4 + 0x200);
     EXPECT_EQ(block.signature, model::kMiddleBlock);
-    const model::Block rest = model::read_block(machine, uint16_t(psp + block.paragraphs));
+    const model::Block rest = model::read_block(machine.memory(), uint16_t(psp + block.paragraphs));
     EXPECT_EQ(rest.signature, model::kLastBlock);
     EXPECT_EQ(rest.owner, model::kFreeOwner);
     EXPECT_EQ(psp + block.paragraphs + 1 + rest.paragraphs, machine.memory_top());
@@ -270,7 +272,7 @@ TEST(Loader, LoadProgram_ExeMaximumIsCappedAtFreeMemory) {
 
     const uint16_t psp = model::load_program(machine, exe(0x100, 0xFFFF), "").ds;
 
-    const model::Block block = model::read_block(machine, uint16_t(psp - 1));
+    const model::Block block = model::read_block(machine.memory(), uint16_t(psp - 1));
     EXPECT_EQ(block.signature, model::kLastBlock);
     EXPECT_EQ(psp + block.paragraphs, machine.memory_top());
 }
@@ -288,7 +290,8 @@ TEST(Loader, LoadProgram_ExeLastPageCountZeroIsAWholePage) {
     const model::Registers regs = model::load_program(machine, file, "");
 
     const uint16_t psp = regs.ds;
-    EXPECT_EQ(model::read_block(machine, uint16_t(psp - 1)).paragraphs, 0x10 + 992 / 16 + 0x10);
+    EXPECT_EQ(model::read_block(machine.memory(), uint16_t(psp - 1)).paragraphs,
+              0x10 + 992 / 16 + 0x10);
     EXPECT_EQ(machine.read_byte(model::linear(uint16_t(psp + 0x10), 991)), 0xA5);
     EXPECT_EQ(model::execute(machine, regs).exit_status, 7);
 }

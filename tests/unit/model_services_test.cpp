@@ -504,7 +504,7 @@ TEST_P(DosResize, Resize_JoinsFreeBlocksAndAnswersAsDosDoes) {
     model::MachineConfig config;
     config.resize_owner = behaviour;
     model::Machine machine(config);
-    model::write_chain(machine, kResizeFirst,
+    model::write_chain(machine.memory(), kResizeFirst,
                        {{model::kMiddleBlock, kCaller, 0x20, {}},
                         {model::kMiddleBlock, kAOwner, 0x100, {}},
                         {model::kMiddleBlock, model::kFreeOwner, 0x30, {}},
@@ -515,7 +515,7 @@ TEST_P(DosResize, Resize_JoinsFreeBlocksAndAnswersAsDosDoes) {
     if (test.damage == Damage::kFirstFreeHeader)
         machine.write_byte(model::linear(kBlockA + 0x100, 0), '#');
     if (test.damage == Damage::kNoHeader) machine.write_byte(model::linear(test.segment - 1, 0), 0);
-    const model::Block before = model::read_block(machine, uint16_t(test.segment - 1));
+    const model::Block before = model::read_block(machine.memory(), uint16_t(test.segment - 1));
     model::Registers regs = registers(0x4A00, test.paragraphs);
     regs.es = test.segment;
     regs.flags = model::kCarryFlag; // success must clear it
@@ -527,12 +527,12 @@ TEST_P(DosResize, Resize_JoinsFreeBlocksAndAnswersAsDosDoes) {
         EXPECT_EQ(regs.ax, test.error);
     }
     EXPECT_EQ(regs.bx, test.bx);
-    const model::Block after = model::read_block(machine, uint16_t(test.segment - 1));
+    const model::Block after = model::read_block(machine.memory(), uint16_t(test.segment - 1));
     EXPECT_EQ(after.paragraphs, test.size);
     const bool to_caller = test.owner_to_caller && behaviour == model::ResizeOwner::kCaller;
     EXPECT_EQ(after.owner, to_caller ? kCaller : before.owner);
     if (test.damage == Damage::kNone) {
-        const auto arena = model::walk_arena(machine);
+        const auto arena = machine.arena();
         EXPECT_EQ(arena.back().mcb_segment + arena.back().block.paragraphs + 1, kChainEnd)
             << "the chain ends where it did";
         EXPECT_EQ(arena.back().block.signature, model::kLastBlock);
@@ -585,7 +585,7 @@ TEST(Dos, Resize_ChainPastSegmentFFFFh) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         model::Machine machine;
-        model::write_chain(machine, kFirst, c.chain);
+        model::write_chain(machine.memory(), kFirst, c.chain);
         machine.set_first_mcb(kFirst);
         machine.set_program(kBlock, 0);
         const uint16_t rest_segment = uint16_t(kBlock + c.after.paragraphs);
@@ -600,12 +600,12 @@ TEST(Dos, Resize_ChainPastSegmentFFFFh) {
             EXPECT_EQ(regs.ax, c.error);
         }
         EXPECT_EQ(regs.bx, c.bx);
-        const model::Block after = model::read_block(machine, kFirst);
+        const model::Block after = model::read_block(machine.memory(), kFirst);
         EXPECT_EQ(after.signature, c.after.signature);
         EXPECT_EQ(after.owner, c.after.owner);
         EXPECT_EQ(after.paragraphs, c.after.paragraphs);
         if (c.rest) {
-            const model::Block rest = model::read_block(machine, rest_segment);
+            const model::Block rest = model::read_block(machine.memory(), rest_segment);
             EXPECT_EQ(rest.signature, c.rest->signature);
             EXPECT_EQ(rest.owner, c.rest->owner);
             EXPECT_EQ(rest.paragraphs, c.rest->paragraphs);

@@ -39,7 +39,7 @@ TEST_P(WriteCheck, NoteProgramWrite_KeepsOnlyWritesOutsideTheAllowedMemory) {
     model::load_program(machine, {0xc3}, "");
     const uint16_t environment = machine.parent_environment();
     const uint32_t program_bytes =
-        model::read_block(machine, uint16_t(machine.program_psp() - 1)).paragraphs * 16u;
+        model::read_block(machine.memory(), uint16_t(machine.program_psp() - 1)).paragraphs * 16u;
     const uint32_t bases[] = {model::linear(machine.program_psp(), 0),
                               model::linear(machine.program_psp(), 0) + program_bytes,
                               model::linear(environment, 0),

@@ -215,7 +215,8 @@ std::string ending(const model::RunResult& result) {
 std::vector<std::string> parent_environment(const model::Machine& machine) {
     const uint16_t segment = machine.parent_environment();
     return model::read_environment(
-        machine, segment, model::read_block(machine, uint16_t(segment - 1)).paragraphs * 16u);
+        machine.memory(), segment,
+        model::read_block(machine.memory(), uint16_t(segment - 1)).paragraphs * 16u);
 }
 
 void print_environment_changes(const std::vector<std::string>& before,

@@ -1,5 +1,7 @@
-// The BIOS of each video card, the equipment word and the monochrome status port.
-#include "model/machine.h"
+// The BIOS of each video card, the equipment word, the memory size and the monochrome status port.
+#include "model/bios.h"
+
+#include "model/layout.h"
 
 namespace model {
 
@@ -25,14 +27,14 @@ constexpr uint16_t kVideoColor80 = 0x0020;
 
 // Only the boards whose BIOS boots into the monochrome mode set the "80x25 mono" bits; a VGA
 // BIOS does so when it finds a mono monitor.
-uint16_t Machine::equipment() const {
+uint16_t Bios::equipment() const {
     const VideoCard card = config_.video;
     const bool mono = card == VideoCard::kMda || card == VideoCard::kHgc ||
                       card == VideoCard::kEgaMono || card == VideoCard::kVgaMono;
     return kDiskettePresent | (mono ? kVideoMono : kVideoColor80);
 }
 
-std::optional<DisplayCombination> Machine::display_combination() const {
+std::optional<DisplayCombination> Bios::display_combination() const {
     switch (config_.video) {
     case VideoCard::kVgaColor:
         return DisplayCombination{0x08, 0x00};
@@ -45,7 +47,7 @@ std::optional<DisplayCombination> Machine::display_combination() const {
     }
 }
 
-std::optional<EgaInformation> Machine::ega_information() const {
+std::optional<EgaInformation> Bios::ega_information() const {
     switch (config_.video) {
     case VideoCard::kEgaColor:
         return EgaInformation{0, 3, 0, 0x07};
@@ -60,25 +62,48 @@ std::optional<EgaInformation> Machine::ega_information() const {
     }
 }
 
-void Machine::video_service(Registers& regs) {
+void Bios::write_data_area(Memory& memory) const {
+    const bool mono = (equipment() & kVideoMono) == kVideoMono;
+    memory.write_word(linear(kBiosDataSegment, 0x10), equipment());
+    memory.write_word(linear(kBiosDataSegment, 0x13), config_.memory_kb);
+    memory.write_byte(linear(kBiosDataSegment, 0x49), mono ? 7 : 3);
+    memory.write_word(linear(kBiosDataSegment, 0x63), mono ? 0x3B4 : 0x3D4);
+}
+
+bool Bios::video_service(Registers& regs) {
     if (regs.ax == 0x1A00) {
         if (const auto combination = display_combination()) {
             regs.ax = uint16_t((regs.ax & 0xFF00) | 0x1A);
             regs.bx = uint16_t(combination->alternate << 8 | combination->active);
         }
-        return;
+        return true;
     }
     if (regs.ax >> 8 == 0x12 && (regs.bx & 0xFF) == 0x10) {
         if (const auto info = ega_information()) {
             regs.bx = uint16_t(info->mono << 8 | info->memory);
             regs.cx = uint16_t(info->features << 8 | info->switches);
         }
-        return;
+        return true;
     }
-    unknown(0x10, regs);
+    return false;
 }
 
-uint8_t Machine::port_in(uint16_t port) {
+bool Bios::serve(uint8_t number, Registers& regs) {
+    switch (number) {
+    case 0x10:
+        return video_service(regs);
+    case 0x11:
+        regs.ax = equipment();
+        return true;
+    case 0x12:
+        regs.ax = memory_size_kb();
+        return true;
+    default:
+        return false;
+    }
+}
+
+uint8_t Bios::port_in(uint16_t port) {
     const VideoCard card = config_.video;
     if (port != kMonoStatusPort || (card != VideoCard::kMda && card != VideoCard::kHgc))
         return kOpenBus;

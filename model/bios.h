@@ -1,0 +1,46 @@
+// The BIOS: the video card's services and status port, the equipment word and the memory size.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "model/machine_types.h"
+#include "model/memory.h"
+
+namespace model {
+
+struct DisplayCombination {
+    uint8_t active;
+    uint8_t alternate;
+};
+
+struct EgaInformation {
+    uint8_t mono;     // BH
+    uint8_t memory;   // BL
+    uint8_t features; // CH
+    uint8_t switches; // CL
+};
+
+class Bios {
+public:
+    explicit Bios(const MachineConfig& config) : config_(config) {}
+
+    // The words and bytes of the BIOS data area the model's programs read.
+    void write_data_area(Memory& memory) const;
+    uint16_t memory_size_kb() const { return config_.memory_kb; }
+    uint16_t equipment() const;
+    std::optional<DisplayCombination> display_combination() const;
+    std::optional<EgaInformation> ega_information() const;
+    uint8_t port_in(uint16_t port);
+
+    // Int 10h, 11h and 12h: false when the model lacks the service.
+    bool serve(uint8_t number, Registers& regs);
+
+private:
+    bool video_service(Registers& regs);
+
+    const MachineConfig& config_;
+    unsigned status_reads_ = 0;
+};
+
+} // namespace model

@@ -1,0 +1,151 @@
+// What a modelled PC and its devices share: its configuration, a program's registers as a
+// service sees them, and what a run leaves behind.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/memory.h"
+
+namespace model {
+
+enum class VideoCard {
+    kMda,
+    kHgc,
+    kCga,
+    kEgaColor,
+    kEgaMono,
+    kEgaEnhanced,
+    kVgaColor,
+    kVgaMono,
+    kMcga
+};
+enum class Cpu { k8086, k286, k386 };
+
+// Where the DOSes we measured differ, each behaviour is a switch of its own; the defaults are
+// what DOSBox does.
+enum class ComStack {
+    kSegmentTop, // DOSBox: SP = FFFEh whatever the size of the block
+    kBlockTop,   // MS-DOS: SP at the top of a block smaller than 64 KB
+};
+enum class ResizeOwner {
+    kCaller, // DOSBox: function 4Ah makes the calling process the block's owner
+    kKept,   // MS-DOS: the owner stays as it was
+};
+
+class Machine;
+
+// A service as a program calls it: its interrupt and AH on entry.
+struct ServiceId {
+    uint8_t number;
+    uint8_t function;
+
+    bool operator==(const ServiceId&) const = default;
+};
+
+// What a program handed DOS function 4Bh (load and execute).
+struct ExecRequest {
+    std::string path;       // the bytes before its NUL
+    uint16_t environment;   // the parameter block's segment; 0 asks for a copy of the caller's
+    std::string tail;       // the length byte, the text and the byte after it
+    std::string fcb1, fcb2; // the 16 bytes at each file control block pointer
+};
+
+struct MachineConfig {
+    VideoCard video = VideoCard::kVgaColor;
+    bool mouse = true;
+    bool mouse_vector_null = false; // no mouse driver ever touched vector 33h
+    uint16_t memory_kb = 640;
+    uint8_t dos_major = 5;
+    uint8_t dos_minor = 0;
+    Cpu cpu = Cpu::k386;
+    ComStack com_stack = ComStack::kSegmentTop;
+    ResizeOwner resize_owner = ResizeOwner::kCaller;
+    std::vector<std::string> environment = {"COMSPEC=C:\\COMMAND.COM"}; // NAME=value, verbatim
+    uint16_t parent_environment_bytes = 256; // room the interpreter keeps for its variables
+    // The program may edit its parent's environment block, as DIRMARK does: up to the block's
+    // size after the last resize request (at most FFF0h bytes) and the owner word of its header.
+    bool writes_parent_environment = false;
+    std::string program_path = "C:\\PROGRAM.COM";
+    uint8_t current_drive = 2; // 0 = A:
+    uint8_t drive_letters = 5;
+    std::vector<uint8_t> valid_drives = {0, 2};
+    std::map<uint8_t, std::string> directories; // drive -> path without leading backslash
+    std::vector<uint16_t> failing_handles;
+    uint16_t exec_error = 0; // the DOS error code function 4Bh answers with; 0 runs the child
+    // The child function 4Bh runs, for tests; it sees the machine and the request.
+    std::function<void(Machine&, const ExecRequest&)> exec_child;
+    uint64_t instruction_limit = 200'000'000;
+    // The worst DOS (model/contract.h): on return, every built-in DOS, BIOS and mouse service
+    // changes these of what the register contract lets it change besides its answers;
+    // kEveryChange for all of it. Optionally in one service only, for the tests of its call.
+    uint32_t contract_changes = 0;
+    std::optional<ServiceId> contract_changes_only_in;
+};
+
+// The program's registers as an interrupt handler sees them; carry is bit 0 of flags. A 386
+// program also has FS, GS and the upper halves of its 32-bit registers, which a handler may
+// change as well.
+struct Registers {
+    uint16_t ax, bx, cx, dx, si, di, bp, sp, ds, es, ss, cs, ip, flags;
+    uint16_t fs, gs;
+    uint16_t upper[8]; // bits 16-31 of EAX, EBX, ECX, EDX, ESI, EDI, EBP, ESP
+};
+
+// The FLAGS bits the model reads or sets.
+constexpr uint16_t kCarryFlag = 0x0001;
+constexpr uint16_t kTrapFlag = 0x0100;
+constexpr uint16_t kInterruptFlag = 0x0200;
+constexpr uint16_t kDirectionFlag = 0x0400;
+
+struct ResizeRequest {
+    uint16_t segment;
+    uint16_t paragraphs;
+    bool granted;
+};
+
+struct ServiceCall {
+    uint8_t number;
+    uint16_t ax;
+};
+
+struct FarPointer {
+    uint16_t segment;
+    uint16_t offset;
+
+    bool operator==(const FarPointer&) const = default;
+};
+
+// What DOS answers to a resize: error 0 on success, otherwise the DOS error code and the largest
+// size the block could have had.
+struct ResizeAnswer {
+    uint16_t error;
+    uint16_t largest;
+};
+
+// Everything a run leaves behind for the caller to check.
+struct Records {
+    std::map<uint16_t, std::string> output;
+    bool terminated = false;
+    uint8_t exit_status = 0;
+    bool ended_through_int20 = false;
+    std::string fault; // empty unless the run faulted
+    unsigned mouse_resets = 0;
+    std::vector<uint8_t> selected_disks;
+    std::vector<ResizeRequest> resize_requests;
+    std::vector<ServiceCall> unknown_services; // each also ends the run, unless expected
+    std::vector<MemoryRange> stray_writes;
+    std::vector<ExecRequest> exec_requests;
+    Registers exit_registers{}; // as the program called function 4Ch
+
+    // The first fault is the one that tells what went wrong; the rest follow from it.
+    void note_fault(std::string message) {
+        if (fault.empty()) fault = std::move(message);
+    }
+};
+
+} // namespace model

@@ -1,0 +1,56 @@
+// The modelled PC's bytes, and the check that keeps a record of where the program wrote outside
+// its own memory.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace model {
+
+constexpr uint32_t kMemorySize = 0x110000; // 1 MiB plus the area reachable above it in real mode
+
+constexpr uint32_t linear(uint16_t segment, uint16_t offset) {
+    return (static_cast<uint32_t>(segment) << 4) + offset;
+}
+
+struct MemoryRange {
+    uint32_t address;
+    uint32_t size;
+};
+
+class Memory {
+public:
+    // Whether [address, address + size) is the running program's own memory, as DOS sees it.
+    using OwnerRule = std::function<bool(uint32_t address, uint32_t size)>;
+
+    // Writes outside the program's memory go to `strays`.
+    explicit Memory(std::vector<MemoryRange>& strays);
+
+    uint8_t* data() { return bytes_.data(); }
+    uint8_t read_byte(uint32_t address) const { return bytes_.at(address); }
+    uint16_t read_word(uint32_t address) const;
+    void write_byte(uint32_t address, uint8_t value) { bytes_.at(address) = value; }
+    void write_word(uint32_t address, uint16_t value);
+    void write_bytes(uint32_t address, std::string_view bytes);
+    std::string read_bytes(uint32_t address, uint32_t count) const;
+    void fill(uint32_t begin, uint32_t end, uint8_t value);
+
+    void set_owner_rule(OwnerRule rule) { owner_rule_ = std::move(rule); }
+    // Writes the program may make besides those into its own memory, as [begin, end).
+    void allow_writes(uint32_t begin, uint32_t end) { allowed_.push_back({begin, end - begin}); }
+    // Called for every write the program's code makes; keeps those outside its memory.
+    void note_program_write(uint32_t address, uint32_t size);
+
+private:
+    bool program_may_write(uint32_t address, uint32_t size) const;
+
+    std::vector<uint8_t> bytes_;
+    std::vector<MemoryRange> allowed_;
+    OwnerRule owner_rule_;
+    std::vector<MemoryRange>& strays_;
+};
+
+} // namespace model
