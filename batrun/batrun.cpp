@@ -70,11 +70,8 @@ const char* reason_for(uint16_t code, char (&buffer)[12]) {
 int16_t run(Psp psp) {
     // Everything is taken from the tail before the first DOS call: PSP:80h is also the default
     // disk transfer area.
-    char* const tail = platform::own_data(Psp::kTailLength);
-    // DOS gives at most 127; a larger length byte still reads only the tail's own 127 bytes.
-    const uint8_t length =
-        uint8_t(tail[0]) > Psp::kTailCapacity ? uint8_t(Psp::kTailCapacity) : uint8_t(tail[0]);
-    const TailWords words = split_words(tail + 1, length);
+    const TailWords words =
+        split_words(platform::own_data(Psp::kTailText), platform::own_tail_length());
     if (words.count != 2 || platform::asks_for_help()) {
         platform::write_handle(platform::kStandardOutput, kUsage, sizeof kUsage - 1);
         return 0;

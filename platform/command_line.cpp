@@ -3,16 +3,9 @@
 
 namespace platform {
 
-namespace {
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-} // namespace
-
 CommandLine::CommandLine() : next_(own_data(ProgramSegmentPrefix::kTailText)), end_(next_) {
-    uint8_t length = uint8_t(next_[-1]);
-    if (length > ProgramSegmentPrefix::kTailCapacity) length = ProgramSegmentPrefix::kTailCapacity;
-    while (end_ != next_ + length && *end_ != '\r')
+    const char* const last = next_ + own_tail_length();
+    while (end_ != last && *end_ != '\r')
         ++end_;
 }
 

@@ -6,13 +6,12 @@
 namespace platform {
 
 bool asks_for_help() {
-    const char* c = own_data(ProgramSegmentPrefix::kTailLength);
-    uint8_t left = uint8_t(*c++);
-    if (left > ProgramSegmentPrefix::kTailCapacity) left = ProgramSegmentPrefix::kTailCapacity;
-    for (; left != 0 && (*c == ' ' || *c == '\t'); --left)
+    const char* c = own_data(ProgramSegmentPrefix::kTailText);
+    uint8_t left = own_tail_length();
+    for (; left != 0 && is_blank(*c); --left)
         ++c;
     if (left < 2 || c[0] != '/' || c[1] != '?') return false;
-    return left == 2 || c[2] == ' ' || c[2] == '\t' || c[2] == '\r';
+    return left == 2 || is_blank(c[2]) || c[2] == '\r';
 }
 
 } // namespace platform

@@ -113,4 +113,18 @@ inline uint16_t own_header_word(uint16_t offset) {
     return word;
 }
 
+// The length of the program's own command tail: DOS gives at most 127, and a larger length
+// byte still reads only the tail's own 127 bytes.
+inline uint8_t own_tail_length() {
+    const uint8_t length = uint8_t(*own_data(ProgramSegmentPrefix::kTailLength));
+    return length > ProgramSegmentPrefix::kTailCapacity
+               ? uint8_t(ProgramSegmentPrefix::kTailCapacity)
+               : length;
+}
+
+// What separates the words of a command tail the usual DOS way.
+inline bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 } // namespace platform
