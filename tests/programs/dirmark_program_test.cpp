@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "dirmark_run.h"
-#include "model/environment.h"
 #include "tests/case_name.h"
 #include "tests/dirmark_cases.h"
 
@@ -20,10 +19,6 @@ using dirmark_test::no_room;
 std::unique_ptr<ProgramRun> dirmark(std::string_view tail, model::MachineConfig config,
                                     const std::vector<model::LaidBlock>& layout = plain_layout()) {
     return run_in_layout("DIRMARK.COM", tail, dirmark_config(std::move(config)), layout);
-}
-
-std::vector<std::string> parent_variables(const ProgramRun& run) {
-    return model::read_environment(run.machine.memory(), run.machine.parent_environment(), 0x10000);
 }
 
 struct PathCase {

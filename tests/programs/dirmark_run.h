@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/environment.h"
 #include "model/parent_layout.h"
 #include "program_run.h"
 
@@ -18,4 +19,9 @@ inline std::unique_ptr<ProgramRun> run_in_layout(const std::string& file, std::s
                           [&] { start = model::load_program(run->machine, image, tail); });
     run->result = model::execute(run->machine, start);
     return run;
+}
+
+// The variables of the interpreter's environment block as the run left them.
+inline std::vector<std::string> parent_variables(const ProgramRun& run) {
+    return model::read_environment(run.machine.memory(), run.machine.parent_environment(), 0x10000);
 }

@@ -5,7 +5,6 @@
 
 #include "batrun/batrun.h"
 #include "dirmark_run.h"
-#include "model/environment.h"
 #include "tests/dirmark_cases.h"
 
 namespace {
@@ -21,14 +20,8 @@ const std::string kTopdiskHelp = std::string("TOPDISK ") + BATTOOLS_VERSION +
                                  "Exit status: 0\r\n";
 
 // Tails that ask for help, and tails that look alike but do not.
-const char* const kHelpTails[] = {" /?", "/?", "   /?", "\t /?\t", " /? x.bat", " /?\r"};
+const char* const kHelpTails[] = {" /?", "/?", "   /?", "\t /?\t", " /? x.bat", " /? ", " /?\r"};
 const char* const kOtherTails[] = {" /?x", " / ?", " /H", " -?", " x/?", " //?"};
-
-std::string printable(std::string tail) {
-    for (char& c : tail)
-        if (c == '\t') c = 'T';
-    return "[" + tail + "]";
-}
 
 std::unique_ptr<ProgramRun> dirmark(const std::string& tail) {
     model::MachineConfig config;
@@ -37,45 +30,41 @@ std::unique_ptr<ProgramRun> dirmark(const std::string& tail) {
                          dirmark_test::plain_layout());
 }
 
-std::vector<std::string> parent_variables(const ProgramRun& run) {
-    return model::read_environment(run.machine.memory(), run.machine.parent_environment(), 0x10000);
-}
-
 TEST(Help, Hwprobe_SlashQuestionMarkIsTheHelpSelector) {
     const auto screen = run_program("HWPROBE.COM", " ?");
     for (const char* tail : kHelpTails) {
+        SCOPED_TRACE("[" + printable(tail) + "]");
         const auto run = run_program("HWPROBE.COM", tail);
         expect_clean(*run, printable(tail));
-        EXPECT_EQ(run->out(), screen->out()) << printable(tail);
-        EXPECT_EQ(run->result.exit_status, screen->result.exit_status) << printable(tail);
+        EXPECT_EQ(run->out(), screen->out());
+        EXPECT_EQ(run->result.exit_status, screen->result.exit_status);
     }
     for (const char* tail : kOtherTails) {
+        SCOPED_TRACE("[" + printable(tail) + "]");
         const auto run = run_program("HWPROBE.COM", tail);
-        EXPECT_EQ(run->out(), "") << printable(tail);
-        EXPECT_EQ(run->result.exit_status, 99) << printable(tail);
+        EXPECT_EQ(run->out(), "");
+        EXPECT_EQ(run->result.exit_status, 99);
     }
 }
 
 TEST(Help, Dirmark_HelpOnStandardOutputAndNothingElse) {
-    const std::vector<std::string> untouched = parent_variables(*dirmark(" /? "));
     for (const char* tail : kHelpTails) {
+        SCOPED_TRACE("[" + printable(tail) + "]");
         const auto run = dirmark(tail);
         expect_clean(*run, printable(tail));
-        EXPECT_EQ(run->out(), kDirmarkHelp) << printable(tail);
-        EXPECT_EQ(run->err(), "") << printable(tail) << ": no banner";
-        EXPECT_EQ(run->result.exit_status, 0) << printable(tail);
-        EXPECT_TRUE(run->machine.records().resize_requests.empty()) << printable(tail);
-        EXPECT_EQ(parent_variables(*run), std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM"})
-            << printable(tail);
+        EXPECT_EQ(run->out(), kDirmarkHelp);
+        EXPECT_EQ(run->err(), "") << "no banner";
+        EXPECT_EQ(run->result.exit_status, 0);
+        EXPECT_TRUE(run->machine.records().resize_requests.empty());
+        EXPECT_EQ(parent_variables(*run), std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM"});
     }
-    EXPECT_EQ(untouched, std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM"});
     for (const char* tail : kOtherTails) {
+        SCOPED_TRACE("[" + printable(tail) + "]");
         const auto run = dirmark(tail);
-        EXPECT_EQ(run->out(), "") << printable(tail);
-        EXPECT_EQ(run->err(), dirmark_test::kBanner) << printable(tail);
+        EXPECT_EQ(run->out(), "");
+        EXPECT_EQ(run->err(), dirmark_test::kBanner);
         EXPECT_EQ(parent_variables(*run),
-                  (std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM", "DRV=C:", "CWD=\\DOS"}))
-            << printable(tail);
+                  (std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM", "DRV=C:", "CWD=\\DOS"}));
     }
 }
 
@@ -83,32 +72,36 @@ TEST(Help, Topdisk_HelpAndNoDriveSelected) {
     model::MachineConfig config;
     config.valid_drives = {0, 2, 4};
     for (const char* tail : kHelpTails) {
+        SCOPED_TRACE("[" + printable(tail) + "]");
         const auto run = run_program("TOPDISK.COM", tail, config);
         expect_clean(*run, printable(tail));
-        EXPECT_EQ(run->out(), kTopdiskHelp) << printable(tail);
-        EXPECT_EQ(run->result.exit_status, 0) << printable(tail);
-        EXPECT_TRUE(run->machine.records().selected_disks.empty()) << printable(tail);
-        EXPECT_EQ(run->machine.current_drive(), 2) << printable(tail);
+        EXPECT_EQ(run->out(), kTopdiskHelp);
+        EXPECT_EQ(run->result.exit_status, 0);
+        EXPECT_TRUE(run->machine.records().selected_disks.empty());
+        EXPECT_EQ(run->machine.current_drive(), 2);
     }
     for (const char* tail : kOtherTails) {
+        SCOPED_TRACE("[" + printable(tail) + "]");
         const auto run = run_program("TOPDISK.COM", tail, config);
-        EXPECT_EQ(run->machine.current_drive(), 4) << printable(tail);
+        EXPECT_EQ(run->machine.current_drive(), 4);
     }
 }
 
 TEST(Help, Batrun_UsageAndNoChild) {
     for (const char* tail : kHelpTails) {
+        SCOPED_TRACE("[" + printable(tail) + "]");
         const auto run = run_program("BATRUN.EXE", tail);
         expect_clean(*run, printable(tail));
-        EXPECT_EQ(run->out(), batrun::kUsage) << printable(tail);
-        EXPECT_EQ(run->result.exit_status, 0) << printable(tail);
-        EXPECT_TRUE(run->machine.records().exec_requests.empty()) << printable(tail);
+        EXPECT_EQ(run->out(), batrun::kUsage);
+        EXPECT_EQ(run->result.exit_status, 0);
+        EXPECT_TRUE(run->machine.records().exec_requests.empty());
     }
     // Two words that do not ask for help start the child, whatever they look like.
     for (const char* tail : kOtherTails) {
+        SCOPED_TRACE("[" + printable(tail) + "]");
         const auto run = run_program("BATRUN.EXE", std::string(tail) + " x.bat");
         const auto& requests = run->machine.records().exec_requests;
-        EXPECT_EQ(requests.size(), std::string(tail) == " / ?" ? 0u : 1u) << printable(tail);
+        EXPECT_EQ(requests.size(), std::string(tail) == " / ?" ? 0u : 1u);
     }
 }
 

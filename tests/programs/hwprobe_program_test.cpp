@@ -12,21 +12,6 @@ model::MachineConfig machine_with(const std::function<void(model::MachineConfig&
     return config;
 }
 
-// The tail as a failure message shows it: bytes outside printable ASCII as \xNN.
-std::string printable(std::string_view tail) {
-    std::string text;
-    for (const char c : tail) {
-        const auto byte = uint8_t(c);
-        if (byte >= 0x20 && byte < 0x7f) {
-            text += c;
-        } else {
-            constexpr char kDigits[] = "0123456789abcdef";
-            text += std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 15];
-        }
-    }
-    return text;
-}
-
 // Runs HWPROBE.COM and checks that it ended through function 4Ch, cleanly.
 std::unique_ptr<ProgramRun> hwprobe(std::string_view tail, model::MachineConfig config = {}) {
     auto run = run_program("HWPROBE.COM", tail, std::move(config));

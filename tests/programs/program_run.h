@@ -9,6 +9,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/contract.h"
@@ -53,6 +54,21 @@ run_program(const std::string& file, std::string_view tail, model::MachineConfig
     if (prepare) prepare(run->machine, start);
     run->result = model::execute(run->machine, start);
     return run;
+}
+
+// The tail as a failure message shows it: bytes outside printable ASCII as \xNN.
+inline std::string printable(std::string_view tail) {
+    std::string text;
+    for (const char c : tail) {
+        const auto byte = uint8_t(c);
+        if (byte >= 0x20 && byte < 0x7f) {
+            text += c;
+        } else {
+            constexpr char kDigits[] = "0123456789abcdef";
+            text += std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 15];
+        }
+    }
+    return text;
 }
 
 // Every run must end on its own and write nowhere but its own memory.
