@@ -22,10 +22,12 @@ uint32_t linear(FarAddress address) {
     return model::linear(address.segment, address.offset);
 }
 
-// A service's registers as the program would have them: every segment its own, as in a .COM.
-model::Registers own_registers() {
+// A service's registers as the program would have them: every segment its own, as in a .COM,
+// and AX the function asked for.
+model::Registers own_registers(uint16_t ax = 0) {
     const uint16_t own_segment = own_process_header().segment;
     model::Registers regs{};
+    regs.ax = ax;
     regs.ds = regs.es = regs.ss = regs.cs = own_segment;
     return regs;
 }
@@ -106,28 +108,24 @@ int16_t call_interrupt(int16_t number, const InterruptRegisters& in, InterruptRe
 }
 
 uint16_t display_string(const char* text) {
-    model::Registers regs = own_registers();
-    regs.ax = 0x0900;
+    model::Registers regs = own_registers(0x0900);
     regs.dx = offset_of(text);
     return issue(0x21, regs).ax;
 }
 
 uint8_t select_disk(uint8_t drive) {
-    model::Registers regs = own_registers();
-    regs.ax = 0x0e00;
+    model::Registers regs = own_registers(0x0e00);
     regs.dx = drive;
     return uint8_t(issue(0x21, regs).ax);
 }
 
 uint8_t current_drive() {
-    model::Registers regs = own_registers();
-    regs.ax = 0x1900;
+    model::Registers regs = own_registers(0x1900);
     return uint8_t(issue(0x21, regs).ax);
 }
 
 uint16_t parse_file_name(uint16_t text, uint16_t fcb) {
-    model::Registers regs = own_registers();
-    regs.ax = 0x2901;
+    model::Registers regs = own_registers(0x2901);
     regs.si = text;
     regs.di = fcb;
     return issue(0x21, regs).si;
@@ -140,16 +138,14 @@ int16_t write_handle(uint16_t handle, const char* bytes, uint16_t count) {
 }
 
 bool current_directory(uint8_t drive, uint16_t buffer) {
-    model::Registers regs = own_registers();
-    regs.ax = 0x4700;
+    model::Registers regs = own_registers(0x4700);
     regs.dx = drive;
     regs.si = buffer;
     return !carry(issue(0x21, regs));
 }
 
 ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs) {
-    model::Registers regs = own_registers();
-    regs.ax = 0x4a00;
+    model::Registers regs = own_registers(0x4a00);
     regs.es = segment;
     regs.bx = paragraphs;
     regs = issue(0x21, regs);
@@ -157,8 +153,7 @@ ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs) {
 }
 
 uint16_t load_and_execute(const char* path, const ExecParameterBlock* block) {
-    model::Registers regs = own_registers();
-    regs.ax = 0x4b00;
+    model::Registers regs = own_registers(0x4b00);
     regs.dx = offset_of(path);
     regs.bx = offset_of(block);
     regs = issue(0x21, regs);
@@ -166,15 +161,13 @@ uint16_t load_and_execute(const char* path, const ExecParameterBlock* block) {
 }
 
 DisplayCombinationAnswer read_display_combination() {
-    model::Registers regs = own_registers();
-    regs.ax = 0x1a00;
+    model::Registers regs = own_registers(0x1a00);
     regs = issue(0x10, regs);
     return {uint8_t(regs.ax), uint8_t(regs.bx)};
 }
 
 EgaInformationAnswer read_ega_information() {
-    model::Registers regs = own_registers();
-    regs.ax = 0x1200;
+    model::Registers regs = own_registers(0x1200);
     regs.bx = 0x0010;
     regs = issue(0x10, regs);
     return {regs.bx, regs.cx};
