@@ -80,12 +80,10 @@ void Machine::serve(uint8_t number, Registers& regs) {
     }
     const ServiceId service{number, uint8_t(regs.ax >> 8)};
     provide(number, regs);
-    // EXEC already leaves nothing as it was, and the ends of a program return nowhere.
-    const bool returns =
-        number != 0x20 &&
-        !(number == 0x21 && (service.function == 0x4B || service.function == 0x4C));
+    // EXEC already leaves nothing as it was; the ends of a program stop the machine.
+    const bool exec = number == 0x21 && service.function == 0x4B;
     const auto& only = config_.contract_changes_only_in;
-    if (config_.contract_changes != 0 && returns && !stopped() && (!only || *only == service))
+    if (config_.contract_changes != 0 && !exec && !stopped() && (!only || *only == service))
         apply_contract_changes(config_.contract_changes, service, regs);
 }
 
