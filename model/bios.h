@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/contract.h"
 #include "model/machine_types.h"
 #include "model/memory.h"
 
@@ -33,12 +34,11 @@ public:
     std::optional<EgaInformation> ega_information() const;
     uint8_t port_in(uint16_t port);
 
-    // Int 10h, 11h and 12h: false when the model lacks the service.
-    bool serve(uint8_t number, Registers& regs);
+    // Int 10h, 11h and 12h by their rows (bios.cpp): the row's terms, or nullptr when the model
+    // lacks the service.
+    const ContractTerms* serve(uint8_t number, Registers& regs);
 
 private:
-    bool video_service(Registers& regs);
-
     const MachineConfig& config_;
     unsigned status_reads_ = 0;
 };

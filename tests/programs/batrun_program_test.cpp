@@ -80,8 +80,8 @@ TEST(BatrunProgram, Exec_PathAndTailFromTheTwoWords) {
 TEST(BatrunProgram, Exec_TailOf127Characters) {
     const std::string text = " a " + std::string(124, 'q');
     const auto run = batrun("", {}, [&text](model::Machine& machine, model::Registers& start) {
-        machine.write_byte(model::linear(start.ds, 0x80), uint8_t(text.size()));
-        machine.write_bytes(model::linear(start.ds, 0x81), text);
+        machine.memory().write_byte(model::linear(start.ds, 0x80), uint8_t(text.size()));
+        machine.memory().write_bytes(model::linear(start.ds, 0x81), text);
     });
     const auto& requests = run->machine.records().exec_requests;
     ASSERT_EQ(requests.size(), 1u);
@@ -111,14 +111,15 @@ TEST(BatrunProgram, Exec_ChildSeesFcbsEnvironmentAndBlock) {
         config.exec_child = [&](model::Machine& machine, const model::ExecRequest& request) {
             seen = request;
             block_paragraphs =
-                model::read_block(machine.memory(), uint16_t(machine.program_psp() - 1)).paragraphs;
+                model::read_block(machine.memory(), uint16_t(machine.dos().program_psp() - 1))
+                    .paragraphs;
             ++child_ran;
         };
         const auto run = batrun(c.tail, config);
-        const uint16_t psp = run->machine.program_psp();
+        const uint16_t psp = run->machine.dos().program_psp();
         EXPECT_EQ(child_ran, 1);
         EXPECT_EQ(run->result.exit_status, 0);
-        EXPECT_EQ(seen.environment, run->machine.read_word(model::linear(psp, 0x2C)));
+        EXPECT_EQ(seen.environment, run->machine.memory().read_word(model::linear(psp, 0x2C)));
         EXPECT_EQ(seen.fcb1, c.fcb1);
         EXPECT_EQ(seen.fcb2, c.fcb2);
         // The block DOS gave it, exactly: its image and the stack the link reserves.
@@ -156,7 +157,7 @@ TEST(BatrunProgram, Exec_FailedLoadNamesThePathAndEndsWithTheError) {
         EXPECT_EQ(run->err(), c.err);
         EXPECT_TRUE(run->out().empty());
         const model::Registers& at_exit = run->machine.records().exit_registers;
-        const uint16_t psp = run->machine.program_psp();
+        const uint16_t psp = run->machine.dos().program_psp();
         const uint16_t block_bytes =
             uint16_t(model::read_block(run->machine.memory(), uint16_t(psp - 1)).paragraphs * 16u);
         EXPECT_EQ(at_exit.ss, psp);
@@ -186,8 +187,8 @@ TEST(BatrunProgram, Exec_LengthByteAbove127ReadsAs127) {
     const std::string text = " c:\\command.com " + std::string(127 - 16, 'b');
     for (const uint8_t length : {uint8_t(0x80), uint8_t(0xff)}) {
         const auto run = batrun("", {}, [&](model::Machine& machine, model::Registers& start) {
-            machine.write_byte(model::linear(start.ds, 0x80), length);
-            machine.write_bytes(model::linear(start.ds, 0x81), text);
+            machine.memory().write_byte(model::linear(start.ds, 0x80), length);
+            machine.memory().write_bytes(model::linear(start.ds, 0x81), text);
         });
         const auto& requests = run->machine.records().exec_requests;
         ASSERT_EQ(requests.size(), 1u) << "length byte " << int(length);
@@ -227,10 +228,10 @@ TEST(BatrunProgram, Stack_ReserveIsTheDeepestUseAnd512Bytes) {
                 floor = model::linear(start.ds, 0xE0) + uint32_t(image.size());
                 top = model::linear(start.ss, start.sp);
                 for (uint32_t at = floor; at < top; ++at)
-                    machine.write_byte(at, kPattern);
+                    machine.memory().write_byte(at, kPattern);
             });
         uint32_t deepest = floor;
-        while (deepest < top && run->machine.read_byte(deepest) == kPattern)
+        while (deepest < top && run->machine.memory().read_byte(deepest) == kPattern)
             ++deepest;
         const uint32_t used = top - deepest;
         const uint32_t reserve = link_symbol("BATRUN.EXE", "stack_bytes");

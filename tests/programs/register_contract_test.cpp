@@ -130,7 +130,7 @@ std::string observed(const ProgramRun& r) {
     std::string seen = std::to_string(int(r.result.ending)) + " " +
                        std::to_string(r.result.exit_status) + " " + r.result.message + "|" +
                        m.output(1) + "|" + m.output(2) + "|drive " +
-                       std::to_string(m.current_drive()) + "|selects";
+                       std::to_string(m.dos().current_drive()) + "|selects";
     for (uint8_t drive : records.selected_disks)
         seen += " " + std::to_string(drive);
     for (const model::ResizeRequest& resize : records.resize_requests)
@@ -145,8 +145,8 @@ std::string observed(const ProgramRun& r) {
 // The first address outside the program's own block where the two runs left memory differently
 // (the parent's environment, DOS's arena, ...), or "none".
 std::string first_difference_outside(ProgramRun& a, ProgramRun& b) {
-    const uint32_t block = model::linear(a.machine.program_psp(), 0);
-    const uint32_t block_end = block + uint32_t(a.machine.program_paragraphs()) * 16;
+    const uint32_t block = model::linear(a.machine.dos().program_psp(), 0);
+    const uint32_t block_end = block + uint32_t(a.machine.dos().program_paragraphs()) * 16;
     const uint8_t* const x = a.machine.memory().data();
     const uint8_t* const y = b.machine.memory().data();
     for (const auto& [begin, end] :
