@@ -34,6 +34,7 @@ constexpr uint32_t kServiceChanges = kEveryChange & ~(kVideoBp | kVideoSi | kVid
 constexpr uint32_t kNoChange = 0;
 
 // One bit per register a service answers in: the worst DOS leaves what the service put there.
+// It changes no BX, CX or ES in any case; their bits complete what the row says of the service.
 enum Answer : uint8_t {
     kAnswerAx = 1u << 0, // AX whole
     kAnswerAl = 1u << 1, // AL only, which lets AH change too
