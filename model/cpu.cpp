@@ -233,8 +233,7 @@ void Session::take_interrupt(uint32_t number) {
         return machine_.fault("CPU exception " + hex(number, 2) + "h at " +
                               hex_far(regs.cs, regs.ip));
     const uint16_t at = uint16_t(regs.ip - length);
-    const FarPointer entry = Machine::service_entry(uint8_t(number));
-    if (linear(regs.cs, at) == linear(entry.segment, entry.offset))
+    if (machine_.is_service_entry(uint8_t(number), {regs.cs, at}))
         serve(uint8_t(number), regs);
     else
         enter_handler(uint8_t(number), regs, at);

@@ -9,6 +9,9 @@ constexpr uint16_t kBiosSegment = 0xF000;
 // Vector n starts at kBiosSegment:kServiceEntries + 2n, an INT n of its own that the CPU core
 // takes as the call of the model's service n.
 constexpr uint16_t kServiceEntries = 0xFC00;
+// Where a mouse driver whose handler lies at offset 0000h of its segment has it: the paragraph
+// above the service entries, F000:FE00.
+constexpr uint16_t kMouseDriverSegment = 0xFFE0;
 constexpr uint16_t kBiosDataSegment = 0x0040;
 constexpr uint16_t kDosDataSegment = 0x0070;
 constexpr uint16_t kListOfListsOffset = 0x0026; // first MCB segment is the word just below it

@@ -22,7 +22,9 @@ enum class VideoCard {
     kEgaEnhanced,
     kVgaColor,
     kVgaMono,
-    kMcga
+    kMcga,        // analog colour display
+    kMcgaMono,    // analog mono display
+    kMcgaDigital, // digital colour display
 };
 enum class Cpu { k8086, k286, k386 };
 
@@ -58,7 +60,12 @@ struct ExecRequest {
 struct MachineConfig {
     VideoCard video = VideoCard::kVgaColor;
     bool mouse = true;
-    bool mouse_vector_null = false; // no mouse driver ever touched vector 33h
+    bool mouse_vector_null = false;       // no mouse driver ever touched vector 33h
+    bool mouse_entry_at_offset_0 = false; // the driver's handler at offset 0000h of its segment
+    // A video BIOS without function 1A00h or 12h/10h that still changes BX on it, as some do: BL
+    // after 1A00h, BH after 12h/10h. By default BX stays as the program passed it.
+    std::optional<uint8_t> bl_without_1a00h;
+    std::optional<uint8_t> bh_without_12h;
     uint16_t memory_kb = 640;
     uint8_t dos_major = 5;
     uint8_t dos_minor = 0;
