@@ -43,6 +43,10 @@ const ChainCase kChains[] = {
      6},
 };
 
+void PrintTo(const ChainCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Arena : public testing::TestWithParam<ChainCase> {};
 
 TEST_P(Arena, WalkAndLargestFreeBlock_EndAtTheFirstBrokenHeader) {

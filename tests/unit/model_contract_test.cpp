@@ -113,6 +113,10 @@ std::string expected(model::ContractChange change, model::ServiceId service, uns
     return "a change the test does not know";
 }
 
+void PrintTo(const ServiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class WorstDos : public testing::TestWithParam<ServiceCase> {};
 
 // Every register holds a value no change writes, DF is clear, and the status flags are mixed.
