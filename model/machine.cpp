@@ -11,6 +11,7 @@ namespace model {
 namespace {
 
 constexpr uint8_t kIntImmediate = 0xCD;
+constexpr uint8_t kIret = 0xCF;
 
 } // namespace
 
@@ -30,6 +31,10 @@ void Machine::lay_out() {
         set_vector(uint8_t(number), entry);
     }
     if (config_.mouse_vector_null) set_vector(kMouseVector, {0, 0});
+    if (config_.timer_every_instruction) {
+        write_byte(linear(kBiosSegment, kTimerHandler), kIret);
+        set_vector(kTimerVector, {kBiosSegment, kTimerHandler});
+    }
     if (config_.mouse_entry_at_offset_0) {
         write_word(linear(kMouseDriverSegment, 0), uint16_t(kMouseVector << 8 | kIntImmediate));
         set_vector(kMouseVector, {kMouseDriverSegment, 0});

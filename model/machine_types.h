@@ -87,6 +87,11 @@ struct MachineConfig {
     // The child function 4Bh runs, for tests; it sees the machine and the request.
     std::function<void(Machine&, const ExecRequest&)> exec_child;
     uint64_t instruction_limit = 200'000'000;
+    // A timer that interrupts before every instruction while IF is set, except right after a load
+    // of SS (or STI), as the CPU holds interrupts off there: INT 08h, whose vector points at an
+    // IRET of the model's own. A program must keep a stack an interrupt can push onto wherever it
+    // allows them.
+    bool timer_every_instruction = false;
     // The worst DOS (model/contract.h): on return, every built-in DOS, BIOS and mouse service
     // changes these of what the register contract lets it change besides its answers;
     // kEveryChange for all of it. Optionally in one service only, for the tests of its call.
