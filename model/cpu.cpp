@@ -248,8 +248,9 @@ bool Session::timer_due(std::span<const uint8_t> instruction, uint8_t opcode) {
 void Session::interrupt_by_timer() {
     Registers regs = read_registers();
     regs.ip = uint16_t(instruction_ - regs.cs * 16u);
-    const bool on_dos_stack = regs.ss == kExecReturnStackSegment &&
-                              regs.sp <= kExecReturnStackPointer && regs.sp >= kFrameBytes;
+    const bool on_dos_stack =
+        regs.ss == kExecReturnStackSegment && regs.sp <= kExecReturnStackPointer &&
+        regs.sp >= kExecReturnStackPointer - kExecReturnStackBytes + kFrameBytes;
     enter_handler(kTimerVector, regs, regs.ip, !on_dos_stack);
 }
 

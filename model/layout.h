@@ -15,9 +15,12 @@ constexpr uint16_t kMouseDriverSegment = 0xFFE0;
 // The timer's handler when the timer interrupts every instruction: one IRET, at F000:FE10.
 constexpr uint16_t kTimerHandler = 0xFE10;
 constexpr uint8_t kTimerVector = 0x08;
-// The stack a DOS that keeps nothing returns from EXEC on: its own, below 0050:0100.
-constexpr uint16_t kExecReturnStackSegment = 0x0050;
-constexpr uint16_t kExecReturnStackPointer = 0x0100;
+// The stack a DOS that keeps nothing returns from EXEC on: its own 256 bytes below 0080:1000,
+// under the arena. An SP that high lies past the end of a small program's block, and the
+// program's SP below DOS's stack.
+constexpr uint16_t kExecReturnStackSegment = 0x0080;
+constexpr uint16_t kExecReturnStackPointer = 0x1000;
+constexpr uint16_t kExecReturnStackBytes = 0x0100;
 constexpr uint16_t kBiosDataSegment = 0x0040;
 constexpr uint16_t kDosDataSegment = 0x0070;
 constexpr uint16_t kListOfListsOffset = 0x0026; // first MCB segment is the word just below it

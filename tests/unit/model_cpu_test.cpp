@@ -491,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(Cpus, CpuFlags,
 
 // The timer that interrupts every instruction: its frame lands where SS:SP point between any two
 // instructions with IF set, but not right after a load of SS or an STI. Each program moves its
-// stack to 0050:0100, the stack EXEC returns on, and back to PSP:0200.
+// stack to 0080:1000, the stack EXEC returns on, and back to PSP:0200.
 struct TimerCase {
     const char* name;
     Code back; // the way back to the program's own stack, then INT 20h
@@ -509,9 +509,9 @@ TEST_P(CpuTimer, RunProgram_FrameOnTheStackOfTheMoment) {
         0xBC, 0x00, 0x02, // mov sp, 0200h
         0x8C, 0xD2,       // mov dx, ss
         0xFA,             // cli
-        0xB8, 0x50, 0x00, // mov ax, 0050h
+        0xB8, 0x80, 0x00, // mov ax, 0080h
         0x8E, 0xD0,       // mov ss, ax
-        0xBC, 0x00, 0x01, // mov sp, 0100h
+        0xBC, 0x00, 0x10, // mov sp, 1000h
         0xFB,             // sti
         0x90, 0x90,       // nop, nop: the timer comes on DOS's stack
     };
