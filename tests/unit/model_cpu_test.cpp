@@ -531,7 +531,7 @@ INSTANTIATE_TEST_SUITE_P(
     Orders, CpuTimer,
     testing::Values(
         TimerCase{"SsThenSp", {0x8E, 0xD2, 0xBC, 0x00, 0x02}, false},
-        // Between the two the stack is 0050:0200, which is nobody's.
+        // Between the two the stack is 0080:0200, which is nobody's.
         TimerCase{"SpThenSs", {0xBC, 0x00, 0x02, 0x8E, 0xD2}, true},
         TimerCase{"SpThenSsWithInterruptsOff", {0xFA, 0xBC, 0x00, 0x02, 0x8E, 0xD2, 0xFB}, false}),
     CaseName());
