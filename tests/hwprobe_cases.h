@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "model/machine.h"
@@ -124,6 +125,11 @@ inline constexpr MachineCase kMachines[] = {
          m.environment = {"PATH=A:\\", "COMSPEC=Z:\\COMMAND.COM"};
      },
      " c", 26},
+    {"ComspecPast2Kb",
+     [](model::MachineConfig& m) {
+         m.environment = {"PATH=" + std::string(3000, 'p'), "COMSPEC=D:\\COMMAND.COM"};
+     },
+     " c", 4},
     {"ComspecWithoutDrive",
      [](model::MachineConfig& m) { m.environment = {"COMSPEC=\\COMMAND.COM"}; }, " c", 99},
     {"ComspecEmpty", [](model::MachineConfig& m) { m.environment = {"COMSPEC="}; }, " c", 99},
