@@ -213,8 +213,8 @@ void Session::step(uint32_t address, uint32_t size) {
     const size_t opcode_at = opcode_offset(instruction);
     const uint8_t opcode = machine_.read_byte(uint32_t(address + opcode_at));
     if (timer_due(instruction.subspan(opcode_at), opcode)) {
-        // The frame is pushed between two runs of the engine, which cannot leave the
-        // instruction under way from inside its hook.
+        // The frame is pushed between two runs of the engine: a change of CS:IP from inside
+        // the hook would not keep the engine from running the instruction under way.
         timer_pending_ = true;
         uc_emu_stop(uc_);
         return;

@@ -16,8 +16,8 @@ constexpr uint16_t kMouseDriverSegment = 0xFFE0;
 constexpr uint16_t kTimerHandler = 0xFE10;
 constexpr uint8_t kTimerVector = 0x08;
 // The stack a DOS that keeps nothing returns from EXEC on: its own 256 bytes below 0080:1000,
-// under the arena. An SP that high lies past the end of a small program's block, and the
-// program's SP below DOS's stack.
+// under the arena. Its SP lies past the end of a small program's block, and that program's own
+// SP below DOS's 256 bytes, so that one's SS with the other's SP is a stack of nobody's.
 constexpr uint16_t kExecReturnStackSegment = 0x0080;
 constexpr uint16_t kExecReturnStackPointer = 0x1000;
 constexpr uint16_t kExecReturnStackBytes = 0x0100;
