@@ -175,6 +175,19 @@ inline uint16_t load_and_execute(const char* path, const ExecParameterBlock* blo
     return refused ? ax : 0;
 }
 
+// Ends the program with exit status `status` (DOS function 4Ch).
+[[noreturn]] inline void exit_program(int16_t status) {
+    asm volatile("movb $0x4c, %%ah\n\tint $0x21" : : "a"(status));
+    __builtin_unreachable();
+}
+
+// Moves the stack to end at `top` and runs `body`, which must not return: the frames of its
+// callers are left behind, above `top` or below it.
+[[noreturn]] inline void run_on_stack(char* top, void (*body)()) {
+    asm volatile("movl %[top], %%esp\n\tcalll %P[body]" : : [top] "i"(top), [body] "i"(body));
+    __builtin_unreachable();
+}
+
 inline DisplayCombinationAnswer read_display_combination() {
     uint8_t al, bl;
     asm volatile("movw $0x1a00, %%ax\n\tint $0x10" PLATFORM_AFTER_INT
