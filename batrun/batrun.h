@@ -8,11 +8,13 @@
 namespace batrun {
 
 // What batrun writes to standard output when it is not given exactly two words.
-PLATFORM_START_ONLY("rodata") constexpr char kUsage[] = "usage: batrun y:command.com batchfile.name\r\n"
-                                 "       where y: is the drive with command.com\r\n";
+PLATFORM_START_ONLY("rodata")
+constexpr char kUsage[] = "usage: batrun y:command.com batchfile.name\r\n"
+                          "       where y: is the drive with command.com\r\n";
 
 // What BATRUN /? writes to standard output instead of starting a child.
-PLATFORM_START_ONLY("rodata") constexpr char kHelp[] =
+PLATFORM_START_ONLY("rodata")
+constexpr char kHelp[] =
     "BATRUN " BATTOOLS_VERSION " runs a batch file in a second command interpreter and goes on.\r\n"
     "Usage: BATRUN y:command.com batchfile.name\r\n"
     "Exit status: 0 ran, else DOS's error: 2 no file, 3 no path, 8 no memory, 11 bad format\r\n";

@@ -38,6 +38,7 @@ enum class ResizeOwner {
 };
 
 class Machine;
+struct Registers;
 
 // A service as a program calls it: its interrupt and AH on entry.
 struct ServiceId {
@@ -79,6 +80,9 @@ struct MachineConfig {
     uint16_t exec_error = 0; // the DOS error code function 4Bh answers with; 0 runs the child
     // The child function 4Bh runs, for tests; it sees the machine and the request.
     std::function<void(Machine&, const ExecRequest&)> exec_child;
+    // Called with the caller's registers (SS:SP above the INT's frame) before each service, for
+    // tests that look at the program as it calls.
+    std::function<void(Machine&, const Registers&)> before_service;
     uint64_t instruction_limit = 200'000'000;
     // The worst DOS (model/contract.h): on return, every built-in DOS, BIOS and mouse service
     // changes these of what the register contract lets it change besides its answers;

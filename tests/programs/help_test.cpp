@@ -87,12 +87,13 @@ TEST(Help, Topdisk_HelpAndNoDriveSelected) {
     }
 }
 
-TEST(Help, Batrun_UsageAndNoChild) {
+TEST(Help, Batrun_HelpAndNoChild) {
     for (const char* tail : kHelpTails) {
         SCOPED_TRACE("[" + printable(tail) + "]");
         const auto run = run_program("BATRUN.EXE", tail);
         expect_clean(*run, printable(tail));
-        EXPECT_EQ(run->out(), batrun::kUsage);
+        EXPECT_EQ(run->out(), batrun::kHelp);
+        EXPECT_EQ(run->err(), "");
         EXPECT_EQ(run->result.exit_status, 0);
         EXPECT_TRUE(run->machine.records().exec_requests.empty());
     }
