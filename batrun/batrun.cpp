@@ -75,17 +75,17 @@ platform::ExecParameterBlock parameter_block;
 // The texts of prepare(), given back with its code.
 PLATFORM_START_ONLY("rodata") constexpr char kPathTooLong[] = "path too long";
 PLATFORM_START_ONLY("rodata") constexpr char kBatchFile[] = "batch file";
-PLATFORM_START_ONLY("rodata") constexpr char kBatchExtension[] = ".BAT";
-constexpr uint8_t kExtensionChars = sizeof kBatchExtension - 1;
+// ".bat" as the last four bytes of a word read as one little-endian dword.
+constexpr uint32_t kBatchExtension = '.' | 'b' << 8 | 'a' << 16 | uint32_t('t') << 24;
+// Setting bit 5 of each byte makes a letter lower case and leaves the dot as it is.
+constexpr uint32_t kLowerCase = 0x20202020;
 
 // Whether `word` ends with ".BAT" in any case, which names a batch file whatever its path.
 PLATFORM_START_ONLY("text") bool names_batch_file(TailWord word) {
-    if (word.length < kExtensionChars) return false;
-    const char* const end = word.text + word.length - kExtensionChars;
-    for (uint8_t i = 0; i < kExtensionChars; ++i)
-        // Setting bit 5 makes a letter lower case and leaves the dot as it is.
-        if ((end[i] | 0x20) != (kBatchExtension[i] | 0x20)) return false;
-    return true;
+    if (word.length < sizeof kBatchExtension) return false;
+    uint32_t last;
+    __builtin_memcpy(&last, word.text + word.length - sizeof last, sizeof last);
+    return (last | kLowerCase) == kBatchExtension;
 }
 
 } // namespace
