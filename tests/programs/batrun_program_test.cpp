@@ -121,8 +121,13 @@ TEST(BatrunProgram, Exec_ChildSeesFcbsEnvironmentAndBlock) {
             above_end = uint32_t(next + 1 + above.paragraphs);
             ++child_ran;
         };
-        const auto run = batrun(c.tail, config);
+        uint32_t loaded_bytes = 0;
+        const auto run = batrun(c.tail, config, [&](model::Machine& machine, model::Registers&) {
+            loaded_bytes = machine.program_paragraphs() * 16u;
+        });
         const uint16_t psp = run->machine.program_psp();
+        // At load, what the header asks for: the whole image and the stack, no more.
+        EXPECT_EQ(loaded_bytes, link_symbol("BATRUN.EXE", "stack_top")) << "the block at load";
         EXPECT_EQ(child_ran, 1);
         EXPECT_EQ(run->result.exit_status, 0);
         EXPECT_EQ(seen.environment, run->machine.read_word(model::linear(psp, 0x2C)));
