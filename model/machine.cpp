@@ -91,6 +91,7 @@ void Machine::interrupt(uint8_t number, Registers& regs) {
 }
 
 void Machine::serve(uint8_t number, Registers& regs) {
+    if (config_.before_service) config_.before_service(*this, regs);
     if (const auto handler = handlers_.find(number); handler != handlers_.end()) {
         handler->second(regs);
         return;

@@ -40,6 +40,7 @@ enum class ResizeOwner {
 };
 
 class Machine;
+struct Registers;
 
 // A service as a program calls it: its interrupt and AH on entry.
 struct ServiceId {
@@ -86,6 +87,9 @@ struct MachineConfig {
     uint16_t exec_error = 0; // the DOS error code function 4Bh answers with; 0 runs the child
     // The child function 4Bh runs, for tests; it sees the machine and the request.
     std::function<void(Machine&, const ExecRequest&)> exec_child;
+    // Called with the caller's registers (SS:SP above the INT's frame) before each service, for
+    // tests that look at the program as it calls.
+    std::function<void(Machine&, const Registers&)> before_service;
     uint64_t instruction_limit = 200'000'000;
     // A timer that interrupts before every instruction while IF is set, except right after a load
     // of SS (or STI), as the CPU holds interrupts off there: INT 08h, whose vector points at an
