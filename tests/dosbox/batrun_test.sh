@@ -32,7 +32,7 @@ dos_write "$work/TEST.BAT" '@echo off' 'set CALLER=seen' \
     'BATRUN.EXE C:\NOSUCH.COM CHILD.BAT' 'call ERRLVL.BAT missing' \
     'BATRUN.EXE ARENALST.COM x >ARENA.TXT' 'call ERRLVL.BAT lister'
 
-dos_run vgaonly "$work" TEST.BAT || dos_finish
+dos_run "$DOS_MACHINE" "$work" TEST.BAT || dos_finish
 
 dos_expect_status "$work" child 0
 [[ $(tr -d '\r' <"$work/CHILD.TXT" 2>/dev/null) == 'child seen' ]] ||

@@ -56,7 +56,7 @@ dos_write "$work/RUN.BAT" '@echo off' \
 # A key for each PAUSE, and more.
 dos_write "$work/KEYS.TXT" 'xxxxxxxxxx'
 
-dos_run vgaonly "$work" RUN.BAT || dos_finish
+dos_run "$DOS_MACHINE" "$work" RUN.BAT || dos_finish
 
 # In an engine's shell that keeps its environment below its own block, dirmark finds none, and
 # the demo goes the way it goes in a second COMMAND.COM.

@@ -55,7 +55,7 @@ dos_write "$work/TEST.BAT" '@echo off' 'cls' \
     "C:\\STANDIN.EXE $both C:\\DIRMARK.COM > C:\\BOTH.TXT" \
     "cd \\DEEPNAME\\SUBDIR" "C:\\STANDIN.EXE $drv_only C:\\DIRMARK.COM > C:\\NOCWD.TXT" 'cd \'
 
-dos_run vgaonly "$work" TEST.BAT
+dos_run "$DOS_MACHINE" "$work" TEST.BAT
 
 banner="DIRMARK $(dos_version) $notice Set DRV and CWD."
 no_parent="Sorry can't find Parent environment."

@@ -32,7 +32,7 @@ printf 'gone\r\n' >"$dir/GONE.TXT"
 dos_write "$dir/TEST.BAT" '@echo off' 'mkdir NEW' 'echo made>NEW\MADE.TXT' 'echo new>CHANGED.TXT' \
     'del GONE.TXT' 'echo in>EMPTY\IN.TXT' 'echo inner>OUTER\INNER\IN.TXT' 'rmdir OLD' \
     'set >SET.TXT'
-expect_run_status 0 vgaonly "$dir" TEST.BAT
+expect_run_status 0 "$DOS_MACHINE" "$dir" TEST.BAT
 files=(
     # file         what it must hold afterwards
     "KEPT.TXT      kept"
@@ -59,14 +59,14 @@ dir=$work/hangs
 mkdir -p "$dir"
 printf '\xEB\xFE' >"$dir/HANG.COM"
 dos_write "$dir/TEST.BAT" '@echo off' 'HANG.COM'
-DOSBOX_TIMEOUT=3 expect_run_status 124 vgaonly "$dir" TEST.BAT
+DOSBOX_TIMEOUT=3 expect_run_status 124 "$DOS_MACHINE" "$dir" TEST.BAT
 
 # A batch that stops halfway fails the run: EXIT ends the shell, and with it DOSBox before its
 # end marker, and DOSBox-X's engine (its exit rejects: a crash to the runner).
 dir=$work/stops
 mkdir -p "$dir"
 dos_write "$dir/TEST.BAT" '@echo off' 'echo before>BEFORE.TXT' 'exit' 'echo after>AFTER.TXT'
-expect_run_status 1 vgaonly "$dir" TEST.BAT
+expect_run_status 1 "$DOS_MACHINE" "$dir" TEST.BAT
 
 # An instruction the engine cannot run: DOSBox ends on it with its own error ("Exit to error:
 # Illegal GRP4 Call 2") and status 0, which must fail the run; DOSBox-X raises an invalid-opcode
@@ -76,11 +76,11 @@ mkdir -p "$dir"
 printf '\xFE\xD0\xCD\x20' >"$dir/GRP4.COM" # FE /2 with a register operand, then int 20h
 dos_write "$dir/TEST.BAT" '@echo off' 'GRP4.COM' 'echo after>AFTER.TXT'
 case $DOS_ENGINE in
-    dosbox) expect_run_status 1 vgaonly "$dir" TEST.BAT ;;
-    dosbox-x) DOSBOX_TIMEOUT=3 expect_run_status 124 vgaonly "$dir" TEST.BAT ;;
+    dosbox) expect_run_status 1 "$DOS_MACHINE" "$dir" TEST.BAT ;;
+    dosbox-x) DOSBOX_TIMEOUT=3 expect_run_status 124 "$DOS_MACHINE" "$dir" TEST.BAT ;;
 esac
 
-expect_run_status 1 vgaonly "$dir" NONE.BAT
+expect_run_status 1 "$DOS_MACHINE" "$dir" NONE.BAT
 expect_run_status 1 no_such_machine "$dir" TEST.BAT
 
 dos_finish "run_dosbox.sh on $DOS_ENGINE_NAME: the folder and the exit statuses are as expected"

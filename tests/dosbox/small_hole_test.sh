@@ -37,7 +37,7 @@ for program in "$@"; do
 done
 dos_write "$work/TEST.BAT" "${batch[@]}"
 
-dos_run vgaonly "$work" TEST.BAT || dos_finish
+dos_run "$DOS_MACHINE" "$work" TEST.BAT || dos_finish
 
 for run in "${runs[@]}"; do
     IFS='|' read -r kb name out <<<"$run"

@@ -20,7 +20,7 @@ dos_write "$work/TEST.BAT" '@echo off' \
     'TOPDISK.COM with some arguments >C:\BANNER2.TXT' 'cd >C:\DRIVE2.TXT' 'C:' \
     'call ERRLVL.BAT arguments' 'echo went on>C:\AFTER.TXT'
 
-dos_run vgaonly "$work" TEST.BAT || dos_finish
+dos_run "$DOS_MACHINE" "$work" TEST.BAT || dos_finish
 
 banner=$(printf '\n\rTopdisk  Version 1.0a %s\n\r' "$(dos_notice)" | od -An -tx1)
 for run in 1 2; do

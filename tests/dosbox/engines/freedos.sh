@@ -1,0 +1,124 @@
+# FreeDOS (kernel 2040, FreeCOM 0.82 pl 3) booted in DOSBox from the floppy image in
+# ../freedos/, with the scenario's folder as a FAT16 hard disk C:. Sourced by run_dosbox.sh.
+# shellcheck shell=bash disable=SC2034
+
+DOS_ENGINE_NAME=FreeDOS
+# DOSBox boots the floppy on any machine; the measured facts are those of its default card.
+DOS_MACHINES=(svga_s3)
+DOS_MACHINE=svga_s3
+# FreeCOM (CONFIG.SYS: SHELL=A:\COMMAND.COM /E:512 /MSG /P) keeps its environment in the last
+# block of the arena, above a block of its messages; a second FreeCOM right above its own block.
+# Both are the blocks their process headers name.
+DOS_SHELL_ENV_FOUND=1
+DOS_SECOND_SHELL_ENV_FOUND=1
+DOS_COMMAND_COM='A:\COMMAND.COM'
+DOS_SHELL_VARIABLES=('PATH=.' 'COMSPEC=A:\COMMAND.COM')
+DOS_PAUSE_PROMPT='Press any key to continue . . .'
+DOS_SMALL_HOLES_KB=(4 40)
+# FreeCOM 0.82 takes "2>" for an argument "2" and ">".
+DOS_STDERR_REDIRECT=0
+DOS_HAS_MORE=0
+# A: is the boot floppy, B: its phantom (selecting it is allowed), C: the hard disk: the last.
+DOS_LAST_DRIVE=C
+# A FreeCOM whose standard output is redirected loses what its internal commands write (ECHO,
+# SET, to that file or another): a child shell's output is seen only in files it writes itself.
+DOS_CHILD_SHELL_REDIRECTS=0
+# No MOUNT or IMGMOUNT: the drives are the ones the runner boots with.
+DOS_MOUNTS=0
+DOS_MOUSE_DRIVER=0
+
+# The boot floppy as committed; each run boots a copy whose AUTOEXEC.BAT calls the batch.
+kFreedosFloppy=$DOSBOX_SCRIPTS_DIR/freedos/freedos-boot-1440k.img
+# The hard disk's geometry: 40 cylinders, 16 heads, 63 sectors of 512 bytes, one FAT16
+# partition from sector 63 (the first track holds the partition table).
+kFreedosCylinders=40 kFreedosHeads=16 kFreedosSectors=63
+
+# Writes a partition table with one active FAT16 partition (type 06h) from sector 63 to the end
+# of the disk into the first sector of IMAGE.
+freedos_partition_table() {
+    local image=$1 sectors=$((kFreedosCylinders * kFreedosHeads * kFreedosSectors))
+    local count=$((sectors - kFreedosSectors)) last_cylinder=$((kFreedosCylinders - 1))
+    # Status, CHS of the first sector (head 1, sector 1, cylinder 0), type, CHS of the last,
+    # first sector and count as little-endian double words.
+    local entry
+    entry=$(printf '\\x80\\x01\\x01\\x00\\x06\\x%02x\\x%02x\\x%02x' $((kFreedosHeads - 1)) \
+        $((kFreedosSectors | (last_cylinder >> 8) << 6)) $((last_cylinder & 255)))
+    entry+=$(printf '\\x%02x' $((kFreedosSectors & 255)) $((kFreedosSectors >> 8)) 0 0 \
+        $((count & 255)) $((count >> 8 & 255)) $((count >> 16 & 255)) $((count >> 24)))
+    # shellcheck disable=SC2059
+    printf "$entry" | dd of="$image" bs=1 seek=446 conv=notrunc status=none
+    printf '\x55\xaa' | dd of="$image" bs=1 seek=510 conv=notrunc status=none
+}
+
+dos_engine_run() {
+    local machine=$1 dir=$2 batch=$3 dosbox
+    dosbox=$(dosbox_program) || return 1
+    local scratch status=0
+    scratch=$(mktemp -d "${TMPDIR:-/tmp}/freedos.XXXXXX") || return 1
+    local disk=$scratch/hd.img floppy=$scratch/fd.img
+    local partition=$disk@@$((kFreedosSectors * 512))
+    export MTOOLS_SKIP_CHECK=1
+    truncate -s $((kFreedosCylinders * kFreedosHeads * kFreedosSectors * 512)) "$disk"
+    freedos_partition_table "$disk"
+    if ! mformat -i "$partition" -t $kFreedosCylinders -h $kFreedosHeads -s $kFreedosSectors \
+        -H $kFreedosSectors :: ||
+        { compgen -G "$dir/*" >/dev/null && ! mcopy -s -p -m -i "$partition" "$dir"/* ::; }; then
+        echo "run_dosbox: could not make the hard disk of $dir" >&2
+        rm -rf "$scratch"
+        return 1
+    fi
+    cp "$kFreedosFloppy" "$floppy"
+    chmod u+w "$floppy"
+    # The marker is written only if control comes back from the batch.
+    printf '%s\r\n' '@echo off' 'C:' "call $batch" 'echo done>C:\RUNDONE.TXT' >"$scratch/AUTOEXEC.BAT"
+    mcopy -o -i "$floppy" "$scratch/AUTOEXEC.BAT" ::AUTOEXEC.BAT
+    dosbox_conf "$machine" >"$scratch/dosbox.conf"
+    cat >>"$scratch/dosbox.conf" <<EOF
+[autoexec]
+imgmount 2 "$disk" -size 512,$kFreedosSectors,$kFreedosHeads,$kFreedosCylinders -t hdd -fs none
+imgmount a "$floppy" -t floppy
+boot -l a
+EOF
+    HOME=$scratch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        "$dosbox" -conf "$scratch/dosbox.conf" >"$scratch/console.log" 2>&1 &
+    local pid=$! seconds=${DOSBOX_TIMEOUT:-30} started=$SECONDS
+    # DOSBox keeps running at FreeCOM's prompt once the batch is done, so the runner watches the
+    # disk for the marker and ends it then.
+    while kill -0 $pid 2>/dev/null; do
+        if mdir -b -i "$partition" ::RUNDONE.TXT >/dev/null 2>&1; then
+            break
+        fi
+        if ((SECONDS - started >= seconds)); then
+            status=124
+            break
+        fi
+        sleep 0.2
+    done
+    if kill -0 $pid 2>/dev/null; then
+        kill $pid
+        wait $pid || true
+    else
+        wait $pid || status=1
+        [[ $status -eq 0 ]] && status=1
+    fi
+    if [[ $status -eq 0 ]]; then
+        # C: back into the folder, which then holds what C: held at the end, deletions included.
+        find "$dir" -mindepth 1 -delete
+        if mdir -b -i "$partition" :: 2>/dev/null | grep -q . &&
+            ! mcopy -s -p -m -n -i "$partition" '::*' "$dir/"; then
+            echo "run_dosbox: could not copy C: back into $dir" >&2
+            status=1
+        fi
+        rm -f "$dir/RUNDONE.TXT"
+    elif [[ $status -eq 124 ]]; then
+        echo "run_dosbox: FreeDOS ($machine, $batch) did not finish within $seconds s" >&2
+    else
+        echo "run_dosbox: FreeDOS ($machine, $batch): DOSBox ended before the batch did" >&2
+    fi
+    if [[ $status -ne 0 ]]; then
+        echo "--- DOSBox console, last lines:" >&2
+        tail -n 20 "$scratch/console.log" >&2
+    fi
+    rm -rf "$scratch"
+    return $status
+}
