@@ -38,7 +38,7 @@ machines=(
     "cga_mono 2 2  1 3  640"
     "hercules 6 1  3 3  640"
     "mda      1 1 99 3  640"
-    "tandy    2 2  1 99 ${DOS_TANDY_KB:-0}"
+    "tandy    2 2  1 99 ${DOS_TANDY_KB:-}"
     "pcjr     2 2  1 3  640"
 )
 comspec=$(printf '%s\n' "${DOS_SHELL_VARIABLES[@]}" | sed -n 's/^COMSPEC=//p')

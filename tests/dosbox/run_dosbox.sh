@@ -64,7 +64,7 @@ DOS_ENGINE=${DOS_ENGINE:-dosbox}
 #                               SS:FFFAh, whatever the size of its block
 #   DOS_BAD_INSTRUCTION_STATUS  run_dosbox's status for a program that runs FE D0: 1 when the
 #                               engine ends on it, 124 when it loops there until stopped
-#   DOS_EXIT_STATUS             run_dosbox's status for a batch that runs EXIT halfway
+#   DOS_STOP_COMMAND            a command that stops a batch halfway, which the run must notice
 # PROMPT's $P$G is DOS's, not the shell's. Adding a DOS is adding its file.
 kDosEngineFile=$DOSBOX_SCRIPTS_DIR/engines/$DOS_ENGINE.sh
 if [[ ! -f $kDosEngineFile ]]; then

@@ -61,24 +61,24 @@ printf '\xEB\xFE' >"$dir/HANG.COM"
 dos_write "$dir/TEST.BAT" '@echo off' 'HANG.COM'
 DOSBOX_TIMEOUT=3 expect_run_status 124 "$DOS_MACHINE" "$dir" TEST.BAT
 
-# A batch that stops halfway fails the run: EXIT ends the shell, and with it DOSBox before its
-# end marker, and DOSBox-X's engine (its exit rejects: a crash to the runner).
+# A batch that stops halfway fails the run: DOS_STOP_COMMAND stops it (EXIT ends the shell, and
+# with it DOSBox before its end marker, and DOSBox-X's engine, whose exit rejects: a crash to the
+# runner; in FreeDOS a missing label ends the batch, and the autoexec goes on).
 dir=$work/stops
 mkdir -p "$dir"
-dos_write "$dir/TEST.BAT" '@echo off' 'echo before>BEFORE.TXT' 'exit' 'echo after>AFTER.TXT'
+dos_write "$dir/TEST.BAT" '@echo off' 'echo before>BEFORE.TXT' "$DOS_STOP_COMMAND" \
+    'echo after>AFTER.TXT'
 expect_run_status 1 "$DOS_MACHINE" "$dir" TEST.BAT
 
 # An instruction the engine cannot run: DOSBox ends on it with its own error ("Exit to error:
 # Illegal GRP4 Call 2") and status 0, which must fail the run; DOSBox-X raises an invalid-opcode
-# interrupt, which returns to the instruction for ever (measured), so the run is stopped.
+# interrupt, which returns to the instruction for ever (measured), so the run is stopped: the
+# engine's DOS_BAD_INSTRUCTION_STATUS.
 dir=$work/engine_error
 mkdir -p "$dir"
 printf '\xFE\xD0\xCD\x20' >"$dir/GRP4.COM" # FE /2 with a register operand, then int 20h
 dos_write "$dir/TEST.BAT" '@echo off' 'GRP4.COM' 'echo after>AFTER.TXT'
-case $DOS_ENGINE in
-    dosbox) expect_run_status 1 "$DOS_MACHINE" "$dir" TEST.BAT ;;
-    dosbox-x) DOSBOX_TIMEOUT=3 expect_run_status 124 "$DOS_MACHINE" "$dir" TEST.BAT ;;
-esac
+DOSBOX_TIMEOUT=3 expect_run_status "$DOS_BAD_INSTRUCTION_STATUS" "$DOS_MACHINE" "$dir" TEST.BAT
 
 expect_run_status 1 "$DOS_MACHINE" "$dir" NONE.BAT
 expect_run_status 1 no_such_machine "$dir" TEST.BAT

@@ -33,8 +33,8 @@ DOS_TANDY_KB=624
 DOS_COM_START_WRITES=0
 # An invalid-opcode interrupt returns to the instruction for ever: the run is stopped.
 DOS_BAD_INSTRUCTION_STATUS=124
-# EXIT ends the shell; the engine's exit then rejects, a crash to the runner.
-DOS_EXIT_STATUS=1
+# EXIT ends the shell, and the run with it.
+DOS_STOP_COMMAND=exit
 
 # DOSBox-X's JSPI build needs WebAssembly's promise integration, which Node has from version 24
 # on: the npm project beside run_dosbox.sh pins that Node, and npm links its binary there.

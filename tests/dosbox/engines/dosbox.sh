@@ -28,8 +28,8 @@ DOS_TANDY_KB=608
 DOS_COM_START_WRITES=1
 # An instruction DOSBox cannot run ends DOSBox itself ("Exit to error: Illegal GRP4 Call 2").
 DOS_BAD_INSTRUCTION_STATUS=1
-# EXIT in the batch ends the shell, and with it DOSBox.
-DOS_EXIT_STATUS=1
+# EXIT ends the shell, and the run with it.
+DOS_STOP_COMMAND=exit
 
 dos_engine_run() {
     local machine=$1 dir=$2 batch=$3 dosbox

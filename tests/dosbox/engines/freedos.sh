@@ -26,6 +26,17 @@ DOS_CHILD_SHELL_REDIRECTS=0
 # No MOUNT or IMGMOUNT: the drives are the ones the runner boots with.
 DOS_MOUNTS=0
 DOS_MOUSE_DRIVER=0
+DOS_NO_MOUSE_MACHINES=()
+# No tandy here.
+DOS_TANDY_KB=
+# DOSBox's BIOS: what DOSBox's own DOS writes above a .COM's block comes from DOSBox's DOS, which
+# is not running here. (Measured with HOLERUN: nothing above the hole changes.)
+DOS_COM_START_WRITES=0
+# DOSBox ends on it ("Exit to error: Illegal GRP4 Call 2") before the batch does.
+DOS_BAD_INSTRUCTION_STATUS=1
+# EXIT does nothing in the permanent FreeCOM (/P) and the batch goes on; a GOTO to a label that
+# is not there ends the batch file.
+DOS_STOP_COMMAND='goto nolabel'
 
 # The boot floppy as committed; each run boots a copy whose AUTOEXEC.BAT calls the batch.
 kFreedosFloppy=$DOSBOX_SCRIPTS_DIR/freedos/freedos-boot-1440k.img
@@ -50,6 +61,8 @@ freedos_partition_table() {
     printf '\x55\xaa' | dd of="$image" bs=1 seek=510 conv=notrunc status=none
 }
 
+kDoneMarker=RUNDONE.TXT kBackMarker=RUNBACK.TXT
+
 dos_engine_run() {
     local machine=$1 dir=$2 batch=$3 dosbox
     dosbox=$(dosbox_program) || return 1
@@ -67,10 +80,16 @@ dos_engine_run() {
         rm -rf "$scratch"
         return 1
     fi
+    # The batch's last line writes one marker, the autoexec another once control is back from it:
+    # a batch that stopped halfway (a missing label ends it, and FreeCOM goes on with its
+    # caller) leaves the second without the first.
+    cp "$dir/$batch" "$scratch/given.bat"
+    { cat "$dir/$batch" && printf '\r\n%s\r\n' "echo done>C:\\$kDoneMarker"; } >"$scratch/$batch"
+    mcopy -o -i "$partition" "$scratch/$batch" "::$batch"
     cp "$kFreedosFloppy" "$floppy"
     chmod u+w "$floppy"
-    # The marker is written only if control comes back from the batch.
-    printf '%s\r\n' '@echo off' 'C:' "call $batch" 'echo done>C:\RUNDONE.TXT' >"$scratch/AUTOEXEC.BAT"
+    printf '%s\r\n' '@echo off' 'C:' "call $batch" "echo back>C:\\$kBackMarker" \
+        >"$scratch/AUTOEXEC.BAT"
     mcopy -o -i "$floppy" "$scratch/AUTOEXEC.BAT" ::AUTOEXEC.BAT
     dosbox_conf "$machine" >"$scratch/dosbox.conf"
     cat >>"$scratch/dosbox.conf" <<EOF
@@ -85,7 +104,7 @@ EOF
     # DOSBox keeps running at FreeCOM's prompt once the batch is done, so the runner watches the
     # disk for the marker and ends it then.
     while kill -0 $pid 2>/dev/null; do
-        if mdir -b -i "$partition" ::RUNDONE.TXT >/dev/null 2>&1; then
+        if mdir -b -i "$partition" "::$kBackMarker" >/dev/null 2>&1; then
             break
         fi
         if ((SECONDS - started >= seconds)); then
@@ -94,28 +113,31 @@ EOF
         fi
         sleep 0.2
     done
+    local failure=
     if kill -0 $pid 2>/dev/null; then
         kill $pid
         wait $pid || true
     else
-        wait $pid || status=1
-        [[ $status -eq 0 ]] && status=1
+        wait $pid || true
+        status=1 failure="DOSBox ended before the batch did"
     fi
-    if [[ $status -eq 0 ]]; then
-        # C: back into the folder, which then holds what C: held at the end, deletions included.
+    if [[ $status -eq 124 ]]; then
+        failure="did not finish within $seconds s"
+    elif [[ $status -eq 0 ]] && ! mdir -b -i "$partition" "::$kDoneMarker" >/dev/null 2>&1; then
+        status=1 failure="$batch did not run to its end"
+    elif [[ $status -eq 0 ]]; then
+        # C: back into the folder, which then holds what C: held at the end, deletions included,
+        # and the batch as it was given, without the marker's line.
         find "$dir" -mindepth 1 -delete
         if mdir -b -i "$partition" :: 2>/dev/null | grep -q . &&
             ! mcopy -s -p -m -n -i "$partition" '::*' "$dir/"; then
-            echo "run_dosbox: could not copy C: back into $dir" >&2
-            status=1
+            status=1 failure="could not copy C: back into $dir"
         fi
-        rm -f "$dir/RUNDONE.TXT"
-    elif [[ $status -eq 124 ]]; then
-        echo "run_dosbox: FreeDOS ($machine, $batch) did not finish within $seconds s" >&2
-    else
-        echo "run_dosbox: FreeDOS ($machine, $batch): DOSBox ended before the batch did" >&2
+        rm -f "$dir/$kDoneMarker" "$dir/$kBackMarker"
+        cp "$scratch/given.bat" "$dir/$batch"
     fi
     if [[ $status -ne 0 ]]; then
+        echo "run_dosbox: FreeDOS ($machine, $batch): $failure" >&2
         echo "--- DOSBox console, last lines:" >&2
         tail -n 20 "$scratch/console.log" >&2
     fi
