@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Runs one batch file inside DOSBox or DOSBox-X with no window and no sound, then returns so the
-# caller can read the files the batch wrote into the mounted folder.
+# Runs one batch file on a DOS with no window and no sound, then returns so the caller can read
+# the files the batch wrote on C:.
 #
 #   run_dosbox.sh MACHINE DIR BATCH
 #
-# DOS_ENGINE picks the DOS: dosbox (the default; the Debian package, DOSBOX names the program,
-# default dosbox from PATH) or dosbox-x (the npm package emulators, through run_dosbox_x.js
-# under the Node that the npm project in this folder pins). MACHINE is the engine's machine=
-# value (one of DOS_MACHINES below), DIR the host folder mounted as C:, BATCH the batch file in
-# it. Exit status: 0 when the batch ran to its end, 124 when the engine had to be stopped after
+# DOS_ENGINE picks the DOS, one of the files engines/ENGINE.sh (default dosbox): dosbox (the
+# Debian package; DOSBOX names the program, default dosbox from PATH), dosbox-x (the npm package
+# emulators, through run_dosbox_x.js under the Node that the npm project in this folder pins),
+# freedos (FreeDOS booted in the Debian DOSBox from freedos/, with DIR as its hard disk C:).
+# MACHINE is the engine's machine= value (one of its DOS_MACHINES), DIR the host folder that is
+# C:, BATCH the batch file in it; afterwards DIR holds what C: held at the end of the run. Exit
+# status: 0 when the batch ran to its end, 124 when the engine had to be stopped after
 # DOSBOX_TIMEOUT seconds (default 30), 1 for anything else, a crash of the engine or an engine
-# that is not installed included; the console's last lines go to stderr on failure. On both engines a relative path in MOUNT names a folder in DIR, so a batch can make
+# that is not installed included; the console's last lines go to stderr on failure. Where the
+# engine mounts (DOS_MOUNTS), a relative path in MOUNT names a folder in DIR, so a batch can make
 # another drive of one: MOUNT D D.
 #
 # Sourced instead of run, it only defines the engine's facts and the helpers below, which the
@@ -32,6 +35,7 @@
 #   dos_notice                     prints the authorship notice that the banners carry
 #   dos_version                    prints the release's version, as CMakeLists.txt gives it
 #   dos_need_files FILE...         ends the scenario with 1, naming the first FILE not built
+#   dosbox_program, dosbox_conf    the Debian DOSBox and its configuration, for the engines in it
 
 DOSBOX_SCRIPTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 DOS_ENGINE=${DOS_ENGINE:-dosbox}

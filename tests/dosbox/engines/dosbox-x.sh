@@ -18,7 +18,8 @@ DOS_PAUSE_PROMPT='Press any key to continue . . .'
 # bytes in free blocks of 2, 3 and 4 KB. A 4 KB block is too small for a 2.8 KB tool, a 5 KB
 # one holds it.
 DOS_SMALL_HOLES_KB=(5 40)
-DOS_STDERR_REDIRECT=1
+# As in DOSBox: "2" becomes an argument.
+DOS_STDERR_REDIRECT=0
 # MORE stops after 24 rows of a longer text (its headless build crashes while MORE waits for a
 # key, so the suite does not run it).
 DOS_HAS_MORE=1
@@ -34,7 +35,7 @@ DOS_COM_START_WRITES=0
 # An invalid-opcode interrupt returns to the instruction for ever: the run is stopped.
 DOS_BAD_INSTRUCTION_STATUS=124
 # EXIT ends the shell, and the run with it.
-DOS_STOP_COMMAND=exit
+DOS_STOP_COMMAND='exit'
 
 # DOSBox-X's JSPI build needs WebAssembly's promise integration, which Node has from version 24
 # on: the npm project beside run_dosbox.sh pins that Node, and npm links its binary there.

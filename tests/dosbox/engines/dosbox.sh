@@ -13,6 +13,8 @@ DOS_SHELL_VARIABLES=('PATH=Z:\' 'COMSPEC=Z:\COMMAND.COM' 'BLASTER=A220 I7 D1 H5 
 DOS_PAUSE_PROMPT='Press any key to continue.'
 # A .COM loads into any free block that holds its file and process header.
 DOS_SMALL_HOLES_KB=(4 40)
+# "PROGRAM 2>FILE" gives the program an argument 2 and redirects its standard output (measured:
+# DIRMARK 2>ERR.TXT >OUT.TXT leaves no ERR.TXT), as in DOSBox-X and FreeDOS.
 DOS_STDERR_REDIRECT=0
 # "Illegal command: MORE."
 DOS_HAS_MORE=0
@@ -29,7 +31,7 @@ DOS_COM_START_WRITES=1
 # An instruction DOSBox cannot run ends DOSBox itself ("Exit to error: Illegal GRP4 Call 2").
 DOS_BAD_INSTRUCTION_STATUS=1
 # EXIT ends the shell, and the run with it.
-DOS_STOP_COMMAND=exit
+DOS_STOP_COMMAND='exit'
 
 dos_engine_run() {
     local machine=$1 dir=$2 batch=$3 dosbox
