@@ -5,7 +5,8 @@ usage: examples.py prepare WORK PROGRAM_DIR SCREENTX.COM TEXT...
        examples.py check WORK TEXT...
 
 The engine's facts come from the environment, as run_dosbox.sh reads them from the engine's
-file: DOS_MACHINE_LIST (DOS_MACHINES, blank-separated), DOS_MACHINE, DOS_SHELL_ENV_FOUND and DOS_MOUNTS.
+file: DOS_MACHINE_LIST (DOS_MACHINES, blank-separated), DOS_MACHINE, DOS_SHELL_ENV_FOUND and
+DOS_FOLDER_DRIVES.
 
 An example is a marked block, the same in every file that shows it:
 
@@ -47,7 +48,7 @@ class Facts:
         self.machines = environ["DOS_MACHINE_LIST"].split()
         self.vga = environ["DOS_MACHINE"]
         self.shell_env_found = environ["DOS_SHELL_ENV_FOUND"] == "1"
-        self.mounts = environ["DOS_MOUNTS"] == "1"
+        self.mounts = environ["DOS_FOLDER_DRIVES"] == "mount"
 
 
 class Case:
@@ -76,14 +77,11 @@ CASES = [
     # CGA 2, EGA 3, MCGA 5, Hercules 6, MDA 1: on either side of the VGA's 4. (FreeDOS boots on
     # svga_s3 only: it has none of them.)
     Case("no VGA", "NEEDVGA.BAT", [NOT_VGA], machines=["cga", "ega", "hercules", "mcga", "mda"]),
-    # D:\TOOLS is a folder that MOUNT makes a drive; FreeDOS has no MOUNT, so neither case runs
-    # there.
     Case("DIRMARK's shell", "GOBUILD.BAT", ["Back in C:{home}"], "D:\\TOOLS",
-         when=lambda facts: facts.shell_env_found and facts.mounts),
-    Case("no environment", "GOBUILD.BAT", [NO_MARK],
-         when=lambda facts: not facts.shell_env_found and facts.mounts),
-    # The last drive (Z: in DOSBox and DOSBox-X, C: in FreeDOS, where the example's folder is
-    # current) holds no RESULT.DAT.
+         when=lambda facts: facts.shell_env_found),
+    Case("no environment", "GOBUILD.BAT", [NO_MARK], when=lambda facts: not facts.shell_env_found),
+    # The last drive (Z: in DOSBox and DOSBox-X; in FreeDOS D:, the disk that GOBUILD.BAT's
+    # fixture makes, where \TOOLS is current) holds no RESULT.DAT.
     Case("DIRMARK's shell", "FETCH.BAT", ["The last drive holds no RESULT.DAT."],
          when=lambda facts: facts.shell_env_found),
     Case("no environment", "FETCH.BAT", [NO_MARK], when=lambda facts: not facts.shell_env_found),
@@ -198,7 +196,9 @@ def prepare(facts, work, program_dir, screen_reader, texts):
             run += ["C:", f"CD \\{home}", f"SET CASE={home}", "SET DRV=", "SET CWD=", "CLS",
                     f"CALL {case.example}", f"C:\\SCREENTX.COM >C:\\OUT\\{home}.SCR",
                     f"CD >C:\\OUT\\{home}.CD"]
-        run[1:1] = [f"MOUNT {drive} {drive}" for drive in sorted(drives)]
+        # Where the runner makes the drives itself, it does so from the folders alone.
+        if facts.mounts:
+            run[1:1] = [f"MOUNT {drive} {drive}" for drive in sorted(drives)]
         write_dos(os.path.join(root, "RUN.BAT"), run + ["C:", "CD \\", "SET CASE="])
         print(machine)
 

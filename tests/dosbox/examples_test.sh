@@ -21,7 +21,7 @@ work=$(dos_work_dir "${5:-}" examples)
 texts=("$text_dir"/*.TXT "$readme")
 
 # The facts examples.py reads.
-export DOS_MACHINE DOS_SHELL_ENV_FOUND DOS_MOUNTS
+export DOS_MACHINE DOS_SHELL_ENV_FOUND DOS_FOLDER_DRIVES
 export DOS_MACHINE_LIST="${DOS_MACHINES[*]}"
 if ! machines=$(python3 "$DOSBOX_SCRIPTS_DIR/examples.py" prepare "$work" \
     "$program_dir" "$screen_reader" "${texts[@]}"); then

@@ -62,6 +62,8 @@ DOS_ENGINE=${DOS_ENGINE:-dosbox}
 #                               write files itself)
 #   DOS_MOUNTS                  1 when a batch can make a folder of C: another drive (MOUNT D D)
 #                               and a floppy image drive A: (IMGMOUNT)
+#   DOS_FOLDER_DRIVES           how a folder D of C: becomes drive D:: mount (the batch says
+#                               MOUNT D D) or boot (the runner boots with it as a second disk)
 #   DOS_MOUSE_DRIVER            1 when DOS has a mouse driver, but on DOS_NO_MOUSE_MACHINES
 #   DOS_TANDY_KB                the conventional memory of machine tandy, where it runs
 #   DOS_COM_START_WRITES        1 when DOS writes a .COM's entry point and a zero word at its

@@ -23,15 +23,19 @@ expect_run_status() {
 }
 
 # A batch that makes a folder and a file in it, rewrites a file, deletes one and leaves one,
-# writes into empty folders, removes one, and lists the shell's variables.
+# writes into empty folders, removes one, writes on drive D: (the folder D, made a drive as the
+# engine's DOS_FOLDER_DRIVES says) and lists the shell's variables.
 dir=$work/ends
-mkdir -p "$dir/EMPTY" "$dir/OUTER/INNER" "$dir/OLD"
+mkdir -p "$dir/EMPTY" "$dir/OUTER/INNER" "$dir/OLD" "$dir/D"
 printf 'kept\r\n' >"$dir/KEPT.TXT"
 printf 'old\r\n' >"$dir/CHANGED.TXT"
 printf 'gone\r\n' >"$dir/GONE.TXT"
-dos_write "$dir/TEST.BAT" '@echo off' 'mkdir NEW' 'echo made>NEW\MADE.TXT' 'echo new>CHANGED.TXT' \
-    'del GONE.TXT' 'echo in>EMPTY\IN.TXT' 'echo inner>OUTER\INNER\IN.TXT' 'rmdir OLD' \
-    'set >SET.TXT'
+printf 'on d\r\n' >"$dir/D/KEPT.TXT"
+mount=()
+[[ $DOS_FOLDER_DRIVES == mount ]] && mount=('mount D D')
+dos_write "$dir/TEST.BAT" '@echo off' "${mount[@]}" 'mkdir NEW' 'echo made>NEW\MADE.TXT' \
+    'echo new>CHANGED.TXT' 'del GONE.TXT' 'echo in>EMPTY\IN.TXT' 'echo inner>OUTER\INNER\IN.TXT' \
+    'rmdir OLD' 'echo made on d>D:\MADE.TXT' 'set >SET.TXT'
 expect_run_status 0 "$DOS_MACHINE" "$dir" TEST.BAT
 files=(
     # file         what it must hold afterwards
@@ -40,6 +44,8 @@ files=(
     "NEW/MADE.TXT  made"
     "EMPTY/IN.TXT  in"
     "OUTER/INNER/IN.TXT inner"
+    "D/KEPT.TXT    on d"
+    "D/MADE.TXT    made on d"
 )
 for row in "${files[@]}"; do
     read -r file want <<<"$row"

@@ -26,6 +26,7 @@ DOS_HAS_MORE=1
 DOS_LAST_DRIVE=Z
 DOS_CHILD_SHELL_REDIRECTS=1
 DOS_MOUNTS=1
+DOS_FOLDER_DRIVES=mount
 DOS_MOUSE_DRIVER=1
 # Its PCjr has no mouse driver: int 33h points at the BIOS, and AX stays 0.
 DOS_NO_MOUSE_MACHINES=(pcjr)

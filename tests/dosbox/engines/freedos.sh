@@ -23,8 +23,11 @@ DOS_LAST_DRIVE=C
 # A FreeCOM whose standard output is redirected loses what its internal commands write (ECHO,
 # SET, to that file or another): a child shell's output is seen only in files it writes itself.
 DOS_CHILD_SHELL_REDIRECTS=0
-# No MOUNT or IMGMOUNT: the drives are the ones the runner boots with.
+# No MOUNT or IMGMOUNT: the drives are the ones the runner boots with. A folder D of C: is also
+# a second hard disk, D: (FreeDOS gives the first partition of each disk a letter in turn), and
+# after the run the folder holds what D: held: the two are not one folder while the batch runs.
 DOS_MOUNTS=0
+DOS_FOLDER_DRIVES=boot
 DOS_MOUSE_DRIVER=0
 DOS_NO_MOUSE_MACHINES=()
 # No tandy here.
@@ -63,20 +66,37 @@ freedos_partition_table() {
 
 kDoneMarker=RUNDONE.TXT kBackMarker=RUNBACK.TXT
 
+# Makes IMAGE a hard disk with one FAT16 partition holding the files and folders of FOLDER.
+freedos_disk() {
+    local image=$1 folder=$2 partition=$1@@$((kFreedosSectors * 512))
+    truncate -s $((kFreedosCylinders * kFreedosHeads * kFreedosSectors * 512)) "$image"
+    freedos_partition_table "$image"
+    mformat -i "$partition" -t $kFreedosCylinders -h $kFreedosHeads -s $kFreedosSectors \
+        -H $kFreedosSectors :: || return 1
+    if compgen -G "$folder/*" >/dev/null; then
+        mcopy -s -p -m -i "$partition" "$folder"/* :: || return 1
+    fi
+}
+
+# Empties FOLDER and fills it with what the partition of IMAGE holds.
+freedos_copy_back() {
+    local partition=$1@@$((kFreedosSectors * 512)) folder=$2
+    find "$folder" -mindepth 1 -delete
+    if mdir -b -i "$partition" :: 2>/dev/null | grep -q .; then
+        mcopy -s -p -m -n -i "$partition" '::*' "$folder/" || return 1
+    fi
+}
+
 dos_engine_run() {
     local machine=$1 dir=$2 batch=$3 dosbox
     dosbox=$(dosbox_program) || return 1
     local scratch status=0
     scratch=$(mktemp -d "${TMPDIR:-/tmp}/freedos.XXXXXX") || return 1
-    local disk=$scratch/hd.img floppy=$scratch/fd.img
+    local disk=$scratch/hd.img second=$scratch/hd2.img floppy=$scratch/fd.img
     local partition=$disk@@$((kFreedosSectors * 512))
     export MTOOLS_SKIP_CHECK=1
-    truncate -s $((kFreedosCylinders * kFreedosHeads * kFreedosSectors * 512)) "$disk"
-    freedos_partition_table "$disk"
-    if ! mformat -i "$partition" -t $kFreedosCylinders -h $kFreedosHeads -s $kFreedosSectors \
-        -H $kFreedosSectors :: ||
-        { compgen -G "$dir/*" >/dev/null && ! mcopy -s -p -m -i "$partition" "$dir"/* ::; }; then
-        echo "run_dosbox: could not make the hard disk of $dir" >&2
+    if ! freedos_disk "$disk" "$dir" || { [[ -d $dir/D ]] && ! freedos_disk "$second" "$dir/D"; }; then
+        echo "run_dosbox: could not make the hard disks of $dir" >&2
         rm -rf "$scratch"
         return 1
     fi
@@ -95,6 +115,7 @@ dos_engine_run() {
     cat >>"$scratch/dosbox.conf" <<EOF
 [autoexec]
 imgmount 2 "$disk" -size 512,$kFreedosSectors,$kFreedosHeads,$kFreedosCylinders -t hdd -fs none
+$([[ -f $second ]] && echo "imgmount 3 \"$second\" -size 512,$kFreedosSectors,$kFreedosHeads,$kFreedosCylinders -t hdd -fs none")
 imgmount a "$floppy" -t floppy
 boot -l a
 EOF
@@ -128,10 +149,9 @@ EOF
     elif [[ $status -eq 0 ]]; then
         # C: back into the folder, which then holds what C: held at the end, deletions included,
         # and the batch as it was given, without the marker's line.
-        find "$dir" -mindepth 1 -delete
-        if mdir -b -i "$partition" :: 2>/dev/null | grep -q . &&
-            ! mcopy -s -p -m -n -i "$partition" '::*' "$dir/"; then
-            status=1 failure="could not copy C: back into $dir"
+        if ! freedos_copy_back "$disk" "$dir" ||
+            { [[ -f $second ]] && ! freedos_copy_back "$second" "$dir/D"; }; then
+            status=1 failure="could not copy the disks back into $dir"
         fi
         rm -f "$dir/$kDoneMarker" "$dir/$kBackMarker"
         cp "$scratch/given.bat" "$dir/$batch"
