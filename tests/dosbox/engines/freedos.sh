@@ -12,13 +12,16 @@ DOS_MACHINE=svga_s3
 DOS_SHELL_ENV_FOUND=1
 DOS_SECOND_SHELL_ENV_FOUND=1
 DOS_COMMAND_COM='A:\COMMAND.COM'
+# FreeCOM's own PATH, and COMSPEC.
 DOS_SHELL_VARIABLES=('PATH=.' 'COMSPEC=A:\COMMAND.COM')
 DOS_PAUSE_PROMPT='Press any key to continue . . .'
 DOS_SMALL_HOLES_KB=(4 40)
 # FreeCOM 0.82 takes "2>" for an argument "2" and ">".
 DOS_STDERR_REDIRECT=0
+# MORE is an external program of FreeDOS's, not on this floppy.
 DOS_HAS_MORE=0
-# A: is the boot floppy, B: its phantom (selecting it is allowed), C: the hard disk: the last.
+# A: is the boot floppy, B: its phantom (selecting it is allowed, reading it waits for a key),
+# C: the hard disk: the last, but where the runner makes a D: (below).
 DOS_LAST_DRIVE=C
 # A FreeCOM whose standard output is redirected loses what its internal commands write (ECHO,
 # SET, to that file or another): a child shell's output is seen only in files it writes itself.
@@ -30,10 +33,10 @@ DOS_MOUNTS=0
 DOS_FOLDER_DRIVES=boot
 DOS_MOUSE_DRIVER=0
 DOS_NO_MOUSE_MACHINES=()
-# No tandy here.
+# No tandy among DOS_MACHINES.
 DOS_TANDY_KB=
-# DOSBox's BIOS: what DOSBox's own DOS writes above a .COM's block comes from DOSBox's DOS, which
-# is not running here. (Measured with HOLERUN: nothing above the hole changes.)
+# Measured with HOLERUN: nothing above a .COM's block changes (the six bytes there are DOSBox's
+# own DOS's, which does not run here).
 DOS_COM_START_WRITES=0
 # DOSBox ends on it ("Exit to error: Illegal GRP4 Call 2") before the batch does.
 DOS_BAD_INSTRUCTION_STATUS=1
