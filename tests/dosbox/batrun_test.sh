@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# BATRUN.EXE in DOSBox: it runs a batch file through Z:\COMMAND.COM /c, the child sees the
-# caller's variables and the caller goes on; the usage text is exactly 91 bytes for 0, 1 and 3
-# words; a missing program gives DOS's error code; a batch file named as the program is refused
-# with 11, in either case and with a path; and with ARENALST.COM as the child, the arena shows the
-# block batrun holds while its child runs (printed, and checked against the link's figure: batrun
-# shrinks its block to that before EXEC, whatever DOS gave it at load).
+# BATRUN.EXE on a DOS: it runs a batch file through the DOS's COMMAND.COM /c (DOS_COMMAND_COM),
+# the child sees the caller's variables (in a file it writes itself) and the caller goes on; the
+# usage text is exactly 91 bytes for 0, 1 and 3 words; a missing program gives DOS's error code;
+# a batch file named as the program is refused with 11, in either case and with a path; and with
+# ARENALST.COM as the child, the arena shows the block batrun holds while its child runs
+# (printed, and checked against the link's figure: batrun shrinks its block to that before EXEC,
+# whatever DOS gave it at load).
 #
 #   batrun_test.sh BATRUN.EXE ARENALST.COM [WORK_DIR]
 set -euo pipefail
@@ -25,16 +26,16 @@ cp "$lister" "$work/ARENALST.COM"
 dos_add_status_reader "$work"
 dos_write "$work/CHILD.BAT" '@echo off' 'echo child %CALLER%>CHILD.TXT'
 dos_write "$work/TEST.BAT" '@echo off' 'set CALLER=seen' \
-    'BATRUN.EXE Z:\COMMAND.COM CHILD.BAT' 'call ERRLVL.BAT child' 'echo went on>AFTER.TXT' \
+    "BATRUN.EXE $DOS_COMMAND_COM CHILD.BAT" 'call ERRLVL.BAT child' 'echo went on>AFTER.TXT' \
     'BATRUN.EXE >USAGE0.TXT' 'call ERRLVL.BAT usage0' \
-    'BATRUN.EXE Z:\COMMAND.COM >USAGE1.TXT' 'call ERRLVL.BAT usage1' \
-    'BATRUN.EXE Z:\COMMAND.COM CHILD.BAT extra >USAGE3.TXT' 'call ERRLVL.BAT usage3' \
+    "BATRUN.EXE $DOS_COMMAND_COM >USAGE1.TXT" 'call ERRLVL.BAT usage1' \
+    "BATRUN.EXE $DOS_COMMAND_COM CHILD.BAT extra >USAGE3.TXT" 'call ERRLVL.BAT usage3' \
     'BATRUN.EXE C:\NOSUCH.COM CHILD.BAT' 'call ERRLVL.BAT missing' \
     'BATRUN.EXE C:\CHILD.BAT Z:\COMMAND.COM' 'call ERRLVL.BAT batch_upper' \
     'BATRUN.EXE c:\child.bat z:\command.com' 'call ERRLVL.BAT batch_lower' \
     'BATRUN.EXE ARENALST.COM x >ARENA.TXT' 'call ERRLVL.BAT lister'
 
-dos_run vgaonly "$work" TEST.BAT || dos_finish
+dos_run "$DOS_MACHINE" "$work" TEST.BAT || dos_finish
 
 dos_expect_status "$work" child 0
 [[ $(tr -d '\r' <"$work/CHILD.TXT" 2>/dev/null) == 'child seen' ]] ||

@@ -24,7 +24,7 @@ dos_write "$work/TEST.BAT" '@echo off' \
     'TOPDISK.COM   /? >C:\TOPDISK.TXT' 'call ERRLVL.BAT topdisk' 'cd >C:\DRIVE.TXT' \
     'BATRUN.EXE /? X.BAT >C:\BATRUN.TXT' 'call ERRLVL.BAT batrun'
 
-dos_run vgaonly "$work" TEST.BAT || dos_finish
+dos_run "$DOS_MACHINE" "$work" TEST.BAT || dos_finish
 
 version=$(dos_version)
 dos_expect_lines "$work/DIRMARK.TXT" \
