@@ -144,7 +144,8 @@ DIRMARK
 CD %DEMOCWD%
 SET PATH=%DEMOPATH%
 ECHO    TOPDISK left %DRV% current, as DIRMARK noted there.>>%DEMOLOG%
-ECHO    With the first DIRMARK's DRV and CWD the demo came back to:>>%DEMOLOG%
+REM No apostrophe in what ECHO shows: FreeCOM 0.82 drops such a line.
+ECHO    With DRV and CWD of the first DIRMARK the demo came back to:>>%DEMOLOG%
 CD>>%DEMOLOG%
 SET DRV=%DEMODRV%
 SET CWD=%DEMOCWD%
@@ -159,7 +160,9 @@ PAUSE
 ECHO.>>%DEMOLOG%
 ECHO == BATRUN: DEMORUN.BAT in a second command interpreter>>%DEMOLOG%
 SET DEMOVAL=set by DEMO.BAT
-BATRUN %COMSPEC% DEMORUN.BAT>>%DEMOLOG%
+REM DEMORUN.BAT appends to DEMOLOG itself: a command interpreter whose own
+REM output is redirected may lose what its ECHO writes (FreeCOM does).
+BATRUN %COMSPEC% DEMORUN.BAT
 IF ERRORLEVEL 1 GOTO RUNFAIL
 ECHO    DEMO.BAT goes on: BATRUN ended with exit status 0.>>%DEMOLOG%
 GOTO RUNMISS

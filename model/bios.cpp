@@ -43,6 +43,10 @@ std::optional<DisplayCombination> Bios::display_combination() const {
         return DisplayCombination{0x07, 0x00};
     case VideoCard::kMcga:
         return DisplayCombination{0x0C, 0x00};
+    case VideoCard::kMcgaMono:
+        return DisplayCombination{0x0B, 0x00};
+    case VideoCard::kMcgaDigital:
+        return DisplayCombination{0x0A, 0x00};
     default:
         return std::nullopt;
     }
@@ -74,7 +78,8 @@ void Bios::write_data_area(Memory& memory) const {
 namespace {
 
 // One handler per service, as in dos_services.cpp. A card whose BIOS lacks a video function
-// leaves every register as it was: that is its answer.
+// leaves every register as it was, unless it is one of those that change BL or BH all the same:
+// that is its answer.
 
 // 10h AX=1A00h: the display combination, AL = 1Ah and BL, BH the active and alternate display.
 bool handle_10_1a(Bios& bios, Registers& regs) {
@@ -82,6 +87,8 @@ bool handle_10_1a(Bios& bios, Registers& regs) {
     if (const auto combination = bios.display_combination()) {
         regs.ax = uint16_t((regs.ax & 0xFF00) | 0x1A);
         regs.bx = uint16_t(combination->alternate << 8 | combination->active);
+    } else if (const auto bl = bios.bl_without_1a00h()) {
+        regs.bx = uint16_t((regs.bx & 0xFF00) | *bl);
     }
     return true;
 }
@@ -92,6 +99,8 @@ bool handle_10_12(Bios& bios, Registers& regs) {
     if (const auto info = bios.ega_information()) {
         regs.bx = uint16_t(info->mono << 8 | info->memory);
         regs.cx = uint16_t(info->features << 8 | info->switches);
+    } else if (const auto bh = bios.bh_without_12h()) {
+        regs.bx = uint16_t(*bh << 8 | (regs.bx & 0x00FF));
     }
     return true;
 }
@@ -118,6 +127,11 @@ constexpr Service<Bios> kBiosServices[] = {
 };
 
 } // namespace
+
+const ContractTerms* Bios::terms_of(ServiceId service) {
+    const Service<Bios>* const row = row_of(kBiosServices, service);
+    return row == nullptr ? nullptr : &row->terms;
+}
 
 const ContractTerms* Bios::serve(uint8_t number, Registers& regs) {
     return serve_by_row(kBiosServices, *this, config_.dos_major, number, regs);

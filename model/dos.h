@@ -62,6 +62,8 @@ public:
     // Int 20h and 21h by their rows (dos_services.cpp): the row's terms, or nullptr when the model
     // lacks the service.
     const ContractTerms* serve(uint8_t number, Registers& regs);
+    // The terms of the row that answers `service`, or nullptr when there is none.
+    static const ContractTerms* terms_of(ServiceId service);
 
 private:
     uint16_t lay_out_arena(uint16_t interpreter_top);

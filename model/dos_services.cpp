@@ -179,6 +179,11 @@ constexpr Service<Dos> kDosServices[] = {
 
 } // namespace
 
+const ContractTerms* Dos::terms_of(ServiceId service) {
+    const Service<Dos>* const row = row_of(kDosServices, service);
+    return row == nullptr ? nullptr : &row->terms;
+}
+
 const ContractTerms* Dos::serve(uint8_t number, Registers& regs) {
     return serve_by_row(kDosServices, *this, config_.dos_major, number, regs);
 }

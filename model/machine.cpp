@@ -10,6 +10,7 @@ namespace model {
 namespace {
 
 constexpr uint8_t kIntImmediate = 0xCD;
+constexpr uint8_t kIret = 0xCF;
 
 } // namespace
 
@@ -30,6 +31,15 @@ void Machine::lay_out() {
         memory_.set_vector(uint8_t(number), entry);
     }
     if (config_.mouse_vector_null) memory_.set_vector(kMouseVector, {0, 0});
+    if (config_.timer_every_instruction) {
+        memory_.write_byte(linear(kBiosSegment, kTimerHandler), kIret);
+        memory_.set_vector(kTimerVector, {kBiosSegment, kTimerHandler});
+    }
+    if (config_.mouse_entry_at_offset_0) {
+        memory_.write_word(linear(kMouseDriverSegment, 0),
+                           uint16_t(kMouseVector << 8 | kIntImmediate));
+        memory_.set_vector(kMouseVector, {kMouseDriverSegment, 0});
+    }
     bios_.write_data_area(memory_);
     dos_.lay_out();
 }
@@ -49,6 +59,14 @@ FarPointer Machine::service_entry(uint8_t number) {
     return {kBiosSegment, uint16_t(kServiceEntries + 2 * number)};
 }
 
+bool Machine::is_service_entry(uint8_t number, FarPointer at) const {
+    const FarPointer entry = service_entry(number);
+    const uint32_t address = linear(at.segment, at.offset);
+    if (address == linear(entry.segment, entry.offset)) return true;
+    return number == kMouseVector && config_.mouse_entry_at_offset_0 &&
+           address == linear(kMouseDriverSegment, 0);
+}
+
 void Machine::unknown(uint8_t number, const Registers& regs) {
     records_.unknown_services.push_back({number, regs.ax});
     if (!unknown_services_expected_)
@@ -58,13 +76,14 @@ void Machine::unknown(uint8_t number, const Registers& regs) {
 
 void Machine::interrupt(uint8_t number, Registers& regs) {
     const FarPointer target = memory_.vector(number);
-    if (target == service_entry(number)) return serve(number, regs);
+    if (is_service_entry(number, target)) return serve(number, regs);
     // A program's own handler needs a CPU; on a real PC a null vector would run the table.
     fault("INT " + hex(number, 2) + "h through vector " + hex_far(target.segment, target.offset) +
           " at " + hex_far(regs.cs, uint16_t(regs.ip - 2)));
 }
 
 void Machine::serve(uint8_t number, Registers& regs) {
+    if (config_.before_service) config_.before_service(*this, regs);
     if (const auto handler = handlers_.find(number); handler != handlers_.end()) {
         handler->second(regs);
         return;
@@ -77,6 +96,22 @@ void Machine::serve(uint8_t number, Registers& regs) {
     const auto& only = config_.contract_changes_only_in;
     if (config_.contract_changes != 0 && !stopped() && (!only || *only == service))
         apply_contract_changes(config_.contract_changes, *terms, regs);
+}
+
+const ContractTerms* Machine::contract_terms(ServiceId service) {
+    switch (service.number) {
+    case 0x10:
+    case 0x11:
+    case 0x12:
+        return Bios::terms_of(service);
+    case 0x20:
+    case 0x21:
+        return Dos::terms_of(service);
+    case kMouseVector:
+        return Mouse::terms_of(service);
+    default:
+        return nullptr;
+    }
 }
 
 const ContractTerms* Machine::provide(uint8_t number, Registers& regs) {

@@ -18,6 +18,8 @@ public:
     // Int 33h by its row (mouse.cpp): the row's terms, or nullptr when the model lacks the
     // function.
     const ContractTerms* serve(uint8_t number, Registers& regs);
+    // The terms of the row that answers `service`, or nullptr when there is none.
+    static const ContractTerms* terms_of(ServiceId service);
 
 private:
     const MachineConfig& config_;

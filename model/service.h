@@ -24,23 +24,29 @@ template <class Device> struct Service {
     ContractTerms terms;
 };
 
+// The row of `rows` that answers `service`, or nullptr.
+template <class Device, size_t N>
+const Service<Device>* row_of(const Service<Device> (&rows)[N], ServiceId service) {
+    for (const Service<Device>& row : rows)
+        if (row.number == service.number &&
+            (row.function == kEveryFunction || row.function == service.function))
+            return &row;
+    return nullptr;
+}
+
 // Serves interrupt `number` by the row of `rows` that answers it: the row's terms, or nullptr
 // when there is none or its handler lacks the form asked for. A service newer than the running
 // DOS answers AL = 0, as DOS answers every function it lacks; that is how version 1 shows.
 template <class Device, size_t N>
 const ContractTerms* serve_by_row(const Service<Device> (&rows)[N], Device& device,
                                   uint8_t dos_major, uint8_t number, Registers& regs) {
-    const uint8_t function = uint8_t(regs.ax >> 8);
-    for (const Service<Device>& row : rows) {
-        if (row.number != number || (row.function != kEveryFunction && row.function != function))
-            continue;
-        if (dos_major < row.first_dos) {
-            regs.ax &= 0xFF00;
-            return &row.terms;
-        }
-        return row.handler(device, regs) ? &row.terms : nullptr;
+    const Service<Device>* const row = row_of(rows, {number, uint8_t(regs.ax >> 8)});
+    if (row == nullptr) return nullptr;
+    if (dos_major < row->first_dos) {
+        regs.ax &= 0xFF00;
+        return &row->terms;
     }
-    return nullptr;
+    return row->handler(device, regs) ? &row->terms : nullptr;
 }
 
 } // namespace model

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Compares the logs of DEMO.BAT with the expected transcript.
 
-usage: demo_transcript.py TRANSCRIPT PAUSE_PROMPT LOG=SHELL...
+usage: demo_transcript.py TRANSCRIPT PAUSE_PROMPT LAST_DRIVE LOG=SHELL...
 
-PAUSE_PROMPT is the line that PAUSE shows on the engine (run_dosbox.sh's DOS_PAUSE_PROMPT).
+PAUSE_PROMPT is the line that PAUSE shows on the engine (the engine's DOS_PAUSE_PROMPT),
+LAST_DRIVE the drive TOPDISK ends on there ("Z:").
 
-SHELL is "own" for a run in a shell whose environment DIRMARK finds (DOSBox's own) and "second"
-for one where it finds none (a second COMMAND.COM, DOSBox-X's own shell);
+SHELL is "own" for a run in a shell whose environment DIRMARK finds and "second" for one where
+it finds none;
 "screen" names what SCREENTX.COM read from the screen after a run in the own shell without a
 log and with NOPAUSE set, whose last rows must be the transcript's last lines, with no prompt of
 PAUSE among them; "paused" a screen read after a run without a log and without NOPAUSE, where
@@ -15,7 +16,7 @@ In the transcript <value> stands for any text within one line (what depends on t
 and a line that begins with "own>" or "second>" belongs only to the runs in that shell.
 TOPDISK's banner ends its lines with LF CR, every other line ends with CR LF; both count as one
 line end. In the shell's own runs the directory shown after each return must also be the one
-that DIRMARK noted, and TOPDISK must have left another drive current.
+that DIRMARK noted, and TOPDISK must have left LAST_DRIVE current.
 """
 import os
 import re
@@ -52,7 +53,7 @@ def compare(name, text, want):
         fail(f"{name}: {len(lines)} lines, expected {len(want)}")
 
 
-def check_returns(name, text):
+def check_returns(name, text, last_drive):
     marked = re.search(r"DIRMARK stored DRV=(\S+) and CWD=(\S+)\r\n", text)
     last = re.search(r"TOPDISK left (\S+) current", text)
     if not marked or not last:
@@ -62,8 +63,8 @@ def check_returns(name, text):
     returns = re.findall(r"came back.*:\r\n(.*)\r\n", text)
     if returns != [home, home]:
         fail(f"{name}: DIRMARK noted {home}, the demo came back to {returns}")
-    if last.group(1) == marked.group(1):
-        fail(f"{name}: TOPDISK left {last.group(1)} current, the drive the demo started on")
+    if last.group(1) != last_drive:
+        fail(f"{name}: TOPDISK left {last.group(1)} current, not {last_drive}")
 
 
 # The lines that the demo writes after the last step that also writes to standard error, which
@@ -99,10 +100,10 @@ def check_pauses(name, text, paused, prompt):
 
 
 def main():
-    if len(sys.argv) < 4:
+    if len(sys.argv) < 5:
         sys.exit(__doc__)
-    prompt = sys.argv[2]
-    for run in sys.argv[3:]:
+    prompt, last_drive = sys.argv[2:4]
+    for run in sys.argv[4:]:
         path, shell = run.rsplit("=", 1)
         name = os.path.basename(path)
         if not os.path.exists(path):
@@ -116,7 +117,7 @@ def main():
             continue
         compare(name, text, expected(sys.argv[1], shell))
         if shell == "own":
-            check_returns(name, text)
+            check_returns(name, text, last_drive)
     sys.exit(1 if failed else 0)
 
 

@@ -202,6 +202,18 @@ TEST(Dos, SelectDisk_ChangesOnlyToValidDrivesAndAlwaysCountsLetters) {
     EXPECT_EQ(machine.records().selected_disks, (std::vector<uint8_t>{1, 0, 7}));
 }
 
+// A drive DOS lists but whose letter lies at or past LASTDRIVE is no drive.
+TEST(Dos, DriveValid_OnlyBelowTheLetterCount) {
+    model::MachineConfig config;
+    config.valid_drives = {0, 2, 4, 5, 6};
+    config.drive_letters = 5;
+    const model::Machine machine(config);
+    std::string valid;
+    for (uint8_t drive = 0; drive < 8; ++drive)
+        valid += machine.dos().drive_valid(drive) ? char('A' + drive) : '-';
+    EXPECT_EQ(valid, "A-C-E---");
+}
+
 using model::Registers;
 using Config = model::MachineConfig;
 
@@ -443,11 +455,11 @@ void PrintTo(const WorstDosCase& test, std::ostream* out) {
     *out << test.name;
 }
 
-class WorstDos : public testing::TestWithParam<WorstDosCase> {};
+class WorstDosCall : public testing::TestWithParam<WorstDosCase> {};
 
 // The worst DOS changes what the service's row lets it, on a program loaded as for DosRegisters,
 // and never what the service answers in.
-TEST_P(WorstDos, Interrupt_ChangesWhatTheRowAllows) {
+TEST_P(WorstDosCall, Interrupt_ChangesWhatTheRowAllows) {
     const WorstDosCase& test = GetParam();
     Registers after[2];
     for (const bool worst : {false, true}) {
@@ -466,7 +478,7 @@ TEST_P(WorstDos, Interrupt_ChangesWhatTheRowAllows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, WorstDos,
+    Rows, WorstDosCall,
     testing::Values(
         WorstDosCase{"CurrentDrive_19hAnswersInAl", 0x21, with_ax(0x19FF),
                      "AH fs gs CF DF status upper"},
