@@ -2,6 +2,7 @@
 #include "model/bios.h"
 
 #include "model/layout.h"
+#include "model/service.h"
 
 namespace model {
 
@@ -74,41 +75,66 @@ void Bios::write_data_area(Memory& memory) const {
     memory.write_word(linear(kBiosDataSegment, 0x63), mono ? 0x3B4 : 0x3D4);
 }
 
-bool Bios::video_service(Registers& regs) {
-    if (regs.ax == 0x1A00) {
-        if (const auto combination = display_combination()) {
-            regs.ax = uint16_t((regs.ax & 0xFF00) | 0x1A);
-            regs.bx = uint16_t(combination->alternate << 8 | combination->active);
-        } else if (config_.bl_without_1a00h) {
-            regs.bx = uint16_t((regs.bx & 0xFF00) | *config_.bl_without_1a00h);
-        }
-        return true;
+namespace {
+
+// One handler per service, as in dos_services.cpp. A card whose BIOS lacks a video function
+// leaves every register as it was, unless it is one of those that change BL or BH all the same:
+// that is its answer.
+
+// 10h AX=1A00h: the display combination, AL = 1Ah and BL, BH the active and alternate display.
+bool handle_10_1a(Bios& bios, Registers& regs) {
+    if (regs.ax != 0x1A00) return false;
+    if (const auto combination = bios.display_combination()) {
+        regs.ax = uint16_t((regs.ax & 0xFF00) | 0x1A);
+        regs.bx = uint16_t(combination->alternate << 8 | combination->active);
+    } else if (const auto bl = bios.bl_without_1a00h()) {
+        regs.bx = uint16_t((regs.bx & 0xFF00) | *bl);
     }
-    if (regs.ax >> 8 == 0x12 && (regs.bx & 0xFF) == 0x10) {
-        if (const auto info = ega_information()) {
-            regs.bx = uint16_t(info->mono << 8 | info->memory);
-            regs.cx = uint16_t(info->features << 8 | info->switches);
-        } else if (config_.bh_without_12h) {
-            regs.bx = uint16_t(*config_.bh_without_12h << 8 | (regs.bx & 0x00FF));
-        }
-        return true;
-    }
-    return false;
+    return true;
 }
 
-bool Bios::serve(uint8_t number, Registers& regs) {
-    switch (number) {
-    case 0x10:
-        return video_service(regs);
-    case 0x11:
-        regs.ax = equipment();
-        return true;
-    case 0x12:
-        regs.ax = memory_size_kb();
-        return true;
-    default:
-        return false;
+// 10h AH=12h BL=10h: the EGA information in BX and CX.
+bool handle_10_12(Bios& bios, Registers& regs) {
+    if ((regs.bx & 0xFF) != 0x10) return false;
+    if (const auto info = bios.ega_information()) {
+        regs.bx = uint16_t(info->mono << 8 | info->memory);
+        regs.cx = uint16_t(info->features << 8 | info->switches);
+    } else if (const auto bh = bios.bh_without_12h()) {
+        regs.bx = uint16_t(*bh << 8 | (regs.bx & 0x00FF));
     }
+    return true;
+}
+
+// 11h: AX = the equipment word.
+bool handle_11(Bios& bios, Registers& regs) {
+    regs.ax = bios.equipment();
+    return true;
+}
+
+// 12h: AX = the memory size in KB.
+bool handle_12(Bios& bios, Registers& regs) {
+    regs.ax = bios.memory_size_kb();
+    return true;
+}
+
+// The rows, as DOS's: the BIOS answers under every DOS, and only interrupt 10h may change BP, SI
+// and DI besides.
+constexpr Service<Bios> kBiosServices[] = {
+    {0x10, 0x1A, handle_10_1a, 1, {kAnswerAl | kAnswerBx, kEveryChange}},
+    {0x10, 0x12, handle_10_12, 1, {kAnswerBx | kAnswerCx, kEveryChange}},
+    {0x11, kEveryFunction, handle_11, 1, {kAnswerAx, kServiceChanges}},
+    {0x12, kEveryFunction, handle_12, 1, {kAnswerAx, kServiceChanges}},
+};
+
+} // namespace
+
+const ContractTerms* Bios::terms_of(ServiceId service) {
+    const Service<Bios>* const row = row_of(kBiosServices, service);
+    return row == nullptr ? nullptr : &row->terms;
+}
+
+const ContractTerms* Bios::serve(uint8_t number, Registers& regs) {
+    return serve_by_row(kBiosServices, *this, config_.dos_major, number, regs);
 }
 
 uint8_t Bios::port_in(uint16_t port) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/contract.h"
 #include "model/machine_types.h"
 #include "model/memory.h"
 
@@ -31,14 +32,19 @@ public:
     uint16_t equipment() const;
     std::optional<DisplayCombination> display_combination() const;
     std::optional<EgaInformation> ega_information() const;
+    // What a BIOS that lacks function 1A00h or 12h/10h leaves in BL or BH all the same, if
+    // anything.
+    std::optional<uint8_t> bl_without_1a00h() const { return config_.bl_without_1a00h; }
+    std::optional<uint8_t> bh_without_12h() const { return config_.bh_without_12h; }
     uint8_t port_in(uint16_t port);
 
-    // Int 10h, 11h and 12h: false when the model lacks the service.
-    bool serve(uint8_t number, Registers& regs);
+    // Int 10h, 11h and 12h by their rows (bios.cpp): the row's terms, or nullptr when the model
+    // lacks the service.
+    const ContractTerms* serve(uint8_t number, Registers& regs);
+    // The terms of the row that answers `service`, or nullptr when there is none.
+    static const ContractTerms* terms_of(ServiceId service);
 
 private:
-    bool video_service(Registers& regs);
-
     const MachineConfig& config_;
     unsigned status_reads_ = 0;
 };

@@ -192,7 +192,7 @@ void Session::correct_pushf() {
     if (!pushed_flags_) return;
     const uint32_t at = *pushed_flags_;
     pushed_flags_.reset();
-    machine_.write_word(at, stored_flags(machine_.read_word(at)));
+    machine_.memory().write_word(at, stored_flags(machine_.memory().read_word(at)));
 }
 
 // Before each instruction: the instruction limit, HLT, and on the 8086 and 286 what they lack.
@@ -206,12 +206,12 @@ void Session::step(uint32_t address, uint32_t size) {
     std::array<uint8_t, kLongestInstruction> bytes{};
     const size_t length = std::min<size_t>(size, bytes.size());
     for (size_t i = 0; i < length; ++i)
-        bytes[i] = machine_.read_byte(uint32_t(address + i));
+        bytes[i] = machine_.memory().read_byte(uint32_t(address + i));
     const std::span<const uint8_t> instruction(bytes.data(), length);
     if (const auto lacked = lacked_by(cpu, instruction))
         return machine_.fault(*lacked + ", at " + here());
     const size_t opcode_at = opcode_offset(instruction);
-    const uint8_t opcode = machine_.read_byte(uint32_t(address + opcode_at));
+    const uint8_t opcode = machine_.memory().read_byte(uint32_t(address + opcode_at));
     if (timer_due(instruction.subspan(opcode_at), opcode)) {
         // The frame is pushed between two runs of the engine: a change of CS:IP from inside
         // the hook would not keep the engine from running the instruction under way.
@@ -265,7 +265,7 @@ void Session::on_code(uc_engine*, uint64_t address, uint32_t size, void* self) {
 void Session::take_interrupt(uint32_t number) {
     const Registers regs = read_registers();
     const auto byte_before = [&](uint16_t back) {
-        return machine_.read_byte(linear(regs.cs, uint16_t(regs.ip - back)));
+        return machine_.memory().read_byte(linear(regs.cs, uint16_t(regs.ip - back)));
     };
     // CPU exceptions arrive here too, with IP still on the faulting instruction.
     uint16_t length = 0;
@@ -285,7 +285,7 @@ void Session::take_interrupt(uint32_t number) {
 
 void Session::enter_handler(uint8_t number, const Registers& regs, uint16_t at,
                             bool frame_is_the_programs) {
-    const FarPointer target = machine_.vector(number);
+    const FarPointer target = machine_.memory().vector(number);
     if (target == FarPointer{0, 0})
         return machine_.fault("INT " + hex(number, 2) + "h through vector 0000:0000 at " +
                               hex_far(regs.cs, at));
@@ -295,8 +295,8 @@ void Session::enter_handler(uint8_t number, const Registers& regs, uint16_t at,
     const uint16_t frame[] = {regs.ip, regs.cs, stored_flags(regs.flags)};
     for (uint16_t i = 0; i < std::size(frame); ++i) {
         const uint32_t address = linear(regs.ss, uint16_t(handler.sp + 2 * i));
-        if (frame_is_the_programs) machine_.note_program_write(address, 2);
-        machine_.write_word(address, frame[i]);
+        if (frame_is_the_programs) machine_.memory().note_program_write(address, 2);
+        machine_.memory().write_word(address, frame[i]);
     }
     handler.flags &= uint16_t(~(kInterruptFlag | kTrapFlag));
     handler.cs = target.segment;
@@ -309,7 +309,7 @@ void Session::enter_handler(uint8_t number, const Registers& regs, uint16_t at,
 // gets the service's as IRET would return them, with the service's flags.
 void Session::serve(uint8_t number, const Registers& regs) {
     const auto stacked = [&](uint16_t offset) {
-        return machine_.read_word(linear(regs.ss, uint16_t(regs.sp + offset)));
+        return machine_.memory().read_word(linear(regs.ss, uint16_t(regs.sp + offset)));
     };
     Registers caller = regs;
     caller.ip = stacked(0);
@@ -364,7 +364,7 @@ void Session::on_access(uc_engine*, uc_mem_type type, uint64_t address, int size
         uc_emu_stop(session.uc_);
     }
     if (type == UC_MEM_WRITE)
-        session.machine_.note_program_write(uint32_t(address), uint32_t(size));
+        session.machine_.memory().note_program_write(uint32_t(address), uint32_t(size));
 }
 
 bool Session::on_invalid(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t,

@@ -36,8 +36,9 @@ void write_psp(Memory& memory, uint16_t psp, uint16_t memory_top, uint16_t paren
 
 } // namespace
 
-Dos::Dos(const MachineConfig& config, Memory& memory, Records& records)
-    : config_(config), memory_(memory), records_(records), current_drive_(config.current_drive) {}
+Dos::Dos(const MachineConfig& config, Memory& memory, Records& records, Machine& machine)
+    : config_(config), memory_(memory), records_(records), machine_(machine),
+      current_drive_(config.current_drive) {}
 
 void Dos::lay_out() {
     memory_.fill(linear(kDefaultFirstMcb, 0), linear(memory_top(), 0), kUnclearedByte);
@@ -174,6 +175,12 @@ ResizeAnswer Dos::resize_block(uint16_t segment, uint16_t paragraphs) {
     if (segment == parent_environment_)
         parent_environment_paragraphs_ = read_block(memory_, uint16_t(segment - 1)).paragraphs;
     return answer;
+}
+
+uint16_t Dos::execute(const ExecRequest& request) {
+    records_.exec_requests.push_back(request);
+    if (config_.exec_error == 0 && config_.exec_child) config_.exec_child(machine_, request);
+    return config_.exec_error;
 }
 
 } // namespace model

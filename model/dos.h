@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/contract.h"
 #include "model/machine_types.h"
 #include "model/memory.h"
 
@@ -16,7 +17,10 @@ class Machine;
 
 class Dos {
 public:
-    Dos(const MachineConfig& config, Memory& memory, Records& records);
+    Dos(const MachineConfig& config, Memory& memory, Records& records, Machine& machine);
+
+    Memory& memory() { return memory_; }
+    Records& records() { return records_; }
 
     // DOS 1 keeps no memory arena: no block headers, no list of lists, no environments.
     bool has_arena() const { return config_.dos_major >= 2; }
@@ -51,18 +55,25 @@ public:
     bool drive_valid(uint8_t drive) const;
     std::optional<std::string> current_directory(uint8_t drive) const; // 0 = current, 1 = A:
     ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs);
+    // Records what EXEC was asked for and runs the test's child, unless the configuration makes
+    // EXEC fail; the DOS error code, 0 when the child ran.
+    uint16_t execute(const ExecRequest& request);
 
-    // Int 21h: false when the model lacks the function; EXEC and the file name parser work on
-    // the whole machine.
-    bool serve(Machine& machine, Registers& regs);
+    // Int 20h and 21h by their rows (dos_services.cpp): the row's terms, or nullptr when the model
+    // lacks the service.
+    const ContractTerms* serve(uint8_t number, Registers& regs);
+    // The terms of the row that answers `service`, or nullptr when there is none.
+    static const ContractTerms* terms_of(ServiceId service);
 
 private:
-    bool has(uint8_t function) const; // whether the configured DOS version knows it
     uint16_t lay_out_arena(uint16_t interpreter_top);
 
     const MachineConfig& config_;
     Memory& memory_;
     Records& records_;
+    // EXEC alone needs the machine: the child it starts is a program of the whole PC, so the
+    // test's child is given all of it.
+    Machine& machine_;
     uint16_t first_mcb_ = 0;
     uint16_t parent_psp_ = 0;
     uint16_t parent_environment_ = 0;

@@ -14,15 +14,15 @@ namespace {
 constexpr uint32_t kLongestPath = 128;
 constexpr uint32_t kTailAreaBytes = 128;
 
-std::string read_text(const Machine& machine, uint32_t at, uint32_t limit) {
+std::string read_text(const Memory& memory, uint32_t at, uint32_t limit) {
     std::string text;
-    for (char c; text.size() < limit && (c = char(machine.read_byte(at))) != '\0'; ++at)
+    for (char c; text.size() < limit && (c = char(memory.read_byte(at))) != '\0'; ++at)
         text += c;
     return text;
 }
 
-uint32_t far_pointer_at(const Machine& machine, uint32_t at) {
-    return linear(machine.read_word(at + 2), machine.read_word(at));
+uint32_t far_pointer_at(const Memory& memory, uint32_t at) {
+    return linear(memory.read_word(at + 2), memory.read_word(at));
 }
 
 // What a DOS that keeps nothing leaves: stack and data segment elsewhere (on a stack that is
@@ -45,25 +45,24 @@ void disorder(Registers& regs) {
 
 } // namespace
 
-bool load_and_execute_service(Machine& machine, Registers& regs) {
+bool load_and_execute_service(Dos& dos, Registers& regs) {
     if (uint8_t(regs.ax) != 0) return false;
+    const Memory& memory = dos.memory();
     ExecRequest request;
-    request.path = read_text(machine, linear(regs.ds, regs.dx), kLongestPath);
+    request.path = read_text(memory, linear(regs.ds, regs.dx), kLongestPath);
     const uint32_t block = linear(regs.es, regs.bx);
-    request.environment = machine.read_word(block);
-    const uint32_t tail = far_pointer_at(machine, block + 2);
+    request.environment = memory.read_word(block);
+    const uint32_t tail = far_pointer_at(memory, block + 2);
     request.tail =
-        machine.read_bytes(tail, std::min<uint32_t>(machine.read_byte(tail) + 2u, kTailAreaBytes));
-    request.fcb1 = machine.read_bytes(far_pointer_at(machine, block + 6), kFcbAreaBytes);
-    request.fcb2 = machine.read_bytes(far_pointer_at(machine, block + 10), kFcbAreaBytes);
-    machine.records().exec_requests.push_back(request);
+        memory.read_bytes(tail, std::min<uint32_t>(memory.read_byte(tail) + 2u, kTailAreaBytes));
+    request.fcb1 = memory.read_bytes(far_pointer_at(memory, block + 6), kFcbAreaBytes);
+    request.fcb2 = memory.read_bytes(far_pointer_at(memory, block + 10), kFcbAreaBytes);
 
-    const MachineConfig& config = machine.config();
-    if (config.exec_error == 0 && config.exec_child) config.exec_child(machine, request);
+    const uint16_t error = dos.execute(request);
     disorder(regs);
-    if (config.exec_error != 0) {
+    if (error != 0) {
         regs.flags |= kCarryFlag;
-        regs.ax = config.exec_error;
+        regs.ax = error;
     } else {
         regs.flags &= uint16_t(~kCarryFlag);
     }

@@ -82,8 +82,8 @@ LoadModule exe_module(const ExeHeader& h, size_t file_bytes) {
 }
 
 uint16_t allocate(Machine& machine, uint32_t paragraphs, const char* what) {
-    const auto segment =
-        allocate_block(machine.memory(), machine.first_mcb(), kFreeOwner, uint16_t(paragraphs));
+    const auto segment = allocate_block(machine.memory(), machine.dos().first_mcb(), kFreeOwner,
+                                        uint16_t(paragraphs));
     if (!segment) throw LoadError(std::string("not enough memory for the ") + what);
     return *segment;
 }
@@ -103,9 +103,9 @@ struct Placement {
 // block, up to what the program asks for; DOS 1 has neither, and the program gets everything
 // from the end of the interpreter to the top of memory.
 Placement place(Machine& machine, const LoadModule& module) {
-    if (!machine.has_arena()) {
-        const uint16_t psp = machine.interpreter_end();
-        if (uint32_t(machine.memory_top() - psp) < module.minimum)
+    if (!machine.dos().has_arena()) {
+        const uint16_t psp = machine.dos().interpreter_end();
+        if (uint32_t(machine.dos().memory_top() - psp) < module.minimum)
             throw LoadError("program too big for the memory left");
         return {psp, 0};
     }
@@ -113,7 +113,7 @@ Placement place(Machine& machine, const LoadModule& module) {
     const std::string environment =
         environment_bytes(config.environment, config.program_path, config.dos_major);
     const uint16_t env = allocate(machine, uint32_t((environment.size() + 15) / 16), "environment");
-    const uint32_t available = largest_free_block(machine.memory(), machine.first_mcb());
+    const uint32_t available = largest_free_block(machine.memory(), machine.dos().first_mcb());
     if (available < module.minimum) throw LoadError("program too big for the memory left");
     const uint16_t psp = allocate(machine, std::min(available, module.maximum), "program");
 
@@ -121,7 +121,7 @@ Placement place(Machine& machine, const LoadModule& module) {
         config.dos_major >= 4 ? block_name(config.program_path) : std::string();
     own(machine, env, psp, {});
     own(machine, psp, psp, name);
-    machine.write_bytes(linear(env, 0), environment);
+    machine.memory().write_bytes(linear(env, 0), environment);
     return {psp, env};
 }
 
@@ -140,20 +140,20 @@ Registers load_program(Machine& machine, const std::vector<uint8_t>& image, std:
     const LoadModule module = exe ? exe_module(header, image.size()) : com_module(image);
     const Placement placement = place(machine, module);
     const uint16_t psp = placement.psp;
-    machine.set_program(psp, placement.environment);
-    machine.write_byte(linear(psp, kPspTailLength), uint8_t(tail.size()));
-    machine.write_bytes(linear(psp, kPspTail), std::string(tail) + '\r');
+    machine.dos().set_program(psp, placement.environment);
+    machine.memory().write_byte(linear(psp, kPspTailLength), uint8_t(tail.size()));
+    machine.memory().write_bytes(linear(psp, kPspTail), std::string(tail) + '\r');
     fill_psp_fcbs(machine.memory(), machine.dos(), psp, tail);
 
     const uint16_t load = uint16_t(psp + kPspParagraphs);
     for (size_t i = 0; i < module.bytes; ++i)
-        machine.write_byte(linear(load, 0) + i, image[module.offset + i]);
+        machine.memory().write_byte(linear(load, 0) + i, image[module.offset + i]);
 
     Registers regs{};
     regs.ds = regs.es = psp;
     regs.flags = 0x0202; // interrupts enabled, as EXEC leaves them
     if (!exe) {
-        const uint32_t block_bytes = machine.program_paragraphs() * 16u;
+        const uint32_t block_bytes = machine.dos().program_paragraphs() * 16u;
         regs.cs = regs.ss = psp;
         regs.ip = kComEntry;
         const uint32_t stack_top = machine.config().com_stack == ComStack::kBlockTop
@@ -162,7 +162,7 @@ Registers load_program(Machine& machine, const std::vector<uint8_t>& image, std:
         regs.sp = uint16_t(stack_top - 2);
         // So a RET lands on the INT 20h at PSP:0; DOSBox writes it at FFFEh even when that lies
         // past the block.
-        machine.write_word(linear(psp, regs.sp), 0);
+        machine.memory().write_word(linear(psp, regs.sp), 0);
         return regs;
     }
     for (uint16_t i = 0; i < header.relocations; ++i) {
@@ -170,7 +170,7 @@ Registers load_program(Machine& machine, const std::vector<uint8_t>& image, std:
         if (entry + 4 > image.size()) throw LoadError("relocation table past the end of the file");
         const uint32_t at =
             linear(uint16_t(load + word_at(image, entry + 2)), word_at(image, entry));
-        machine.write_word(at, uint16_t(machine.read_word(at) + load));
+        machine.memory().write_word(at, uint16_t(machine.memory().read_word(at) + load));
     }
     regs.cs = uint16_t(load + header.cs);
     regs.ip = header.ip;

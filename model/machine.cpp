@@ -2,7 +2,6 @@
 // services behind them.
 #include "model/machine.h"
 
-#include "model/contract.h"
 #include "model/hex.h"
 #include "model/layout.h"
 
@@ -16,8 +15,8 @@ constexpr uint8_t kIret = 0xCF;
 } // namespace
 
 Machine::Machine(MachineConfig config)
-    : config_(std::move(config)), memory_(records_.stray_writes), dos_(config_, memory_, records_),
-      bios_(config_), mouse_(config_, records_) {
+    : config_(std::move(config)), memory_(records_.stray_writes),
+      dos_(config_, memory_, records_, *this), bios_(config_), mouse_(config_, records_) {
     memory_.set_owner_rule(
         [this](uint32_t address, uint32_t size) { return dos_.owns(address, size); });
     lay_out();
@@ -27,17 +26,19 @@ void Machine::lay_out() {
     for (unsigned number = 0; number < 256; ++number) {
         const FarPointer entry = service_entry(uint8_t(number));
         // INT n, which the CPU core takes as the call of service n.
-        write_word(linear(entry.segment, entry.offset), uint16_t(number << 8 | kIntImmediate));
-        set_vector(uint8_t(number), entry);
+        memory_.write_word(linear(entry.segment, entry.offset),
+                           uint16_t(number << 8 | kIntImmediate));
+        memory_.set_vector(uint8_t(number), entry);
     }
-    if (config_.mouse_vector_null) set_vector(kMouseVector, {0, 0});
+    if (config_.mouse_vector_null) memory_.set_vector(kMouseVector, {0, 0});
     if (config_.timer_every_instruction) {
-        write_byte(linear(kBiosSegment, kTimerHandler), kIret);
-        set_vector(kTimerVector, {kBiosSegment, kTimerHandler});
+        memory_.write_byte(linear(kBiosSegment, kTimerHandler), kIret);
+        memory_.set_vector(kTimerVector, {kBiosSegment, kTimerHandler});
     }
     if (config_.mouse_entry_at_offset_0) {
-        write_word(linear(kMouseDriverSegment, 0), uint16_t(kMouseVector << 8 | kIntImmediate));
-        set_vector(kMouseVector, {kMouseDriverSegment, 0});
+        memory_.write_word(linear(kMouseDriverSegment, 0),
+                           uint16_t(kMouseVector << 8 | kIntImmediate));
+        memory_.set_vector(kMouseVector, {kMouseDriverSegment, 0});
     }
     bios_.write_data_area(memory_);
     dos_.lay_out();
@@ -50,17 +51,8 @@ const std::string& Machine::output(uint16_t handle) const {
 }
 
 std::vector<ArenaEntry> Machine::arena() const {
-    if (!has_arena()) return {};
-    return walk_arena(memory_, first_mcb());
-}
-
-FarPointer Machine::vector(uint8_t number) const {
-    return {read_word(number * 4u + 2), read_word(number * 4u)};
-}
-
-void Machine::set_vector(uint8_t number, FarPointer target) {
-    write_word(number * 4u, target.offset);
-    write_word(number * 4u + 2, target.segment);
+    if (!dos_.has_arena()) return {};
+    return walk_arena(memory_, dos_.first_mcb());
 }
 
 FarPointer Machine::service_entry(uint8_t number) {
@@ -83,7 +75,7 @@ void Machine::unknown(uint8_t number, const Registers& regs) {
 }
 
 void Machine::interrupt(uint8_t number, Registers& regs) {
-    const FarPointer target = vector(number);
+    const FarPointer target = memory_.vector(number);
     if (is_service_entry(number, target)) return serve(number, regs);
     // A program's own handler needs a CPU; on a real PC a null vector would run the table.
     fault("INT " + hex(number, 2) + "h through vector " + hex_far(target.segment, target.offset) +
@@ -97,34 +89,45 @@ void Machine::serve(uint8_t number, Registers& regs) {
         return;
     }
     const ServiceId service{number, uint8_t(regs.ax >> 8)};
-    provide(number, regs);
-    // EXEC already leaves nothing as it was; the ends of a program stop the machine.
-    const bool exec = number == 0x21 && service.function == 0x4B;
+    const ContractTerms* const terms = provide(number, regs);
+    // A call without a row is one the model lacks: there are no terms to guess.
+    if (terms == nullptr) return unknown(number, regs);
+    // The ends of a program stop the machine: nothing returns to be changed.
     const auto& only = config_.contract_changes_only_in;
-    if (config_.contract_changes != 0 && !exec && !stopped() && (!only || *only == service))
-        apply_contract_changes(config_.contract_changes, service, regs);
+    if (config_.contract_changes != 0 && !stopped() && (!only || *only == service))
+        apply_contract_changes(config_.contract_changes, *terms, regs);
 }
 
-void Machine::provide(uint8_t number, Registers& regs) {
-    bool answered = false;
+const ContractTerms* Machine::contract_terms(ServiceId service) {
+    switch (service.number) {
+    case 0x10:
+    case 0x11:
+    case 0x12:
+        return Bios::terms_of(service);
+    case 0x20:
+    case 0x21:
+        return Dos::terms_of(service);
+    case kMouseVector:
+        return Mouse::terms_of(service);
+    default:
+        return nullptr;
+    }
+}
+
+const ContractTerms* Machine::provide(uint8_t number, Registers& regs) {
     switch (number) {
     case 0x10:
     case 0x11:
     case 0x12:
-        answered = bios_.serve(number, regs);
-        break;
+        return bios_.serve(number, regs);
     case 0x20:
-        dos_.terminate_through_int20(regs);
-        answered = true;
-        break;
     case 0x21:
-        answered = dos_.serve(*this, regs);
-        break;
+        return dos_.serve(number, regs);
     case kMouseVector:
-        answered = mouse_.serve(regs);
-        break;
+        return mouse_.serve(number, regs);
+    default:
+        return nullptr;
     }
-    if (!answered) unknown(number, regs);
 }
 
 } // namespace model

@@ -97,7 +97,7 @@ struct MachineConfig {
     // allows them.
     bool timer_every_instruction = false;
     // The worst DOS (model/contract.h): on return, every built-in DOS, BIOS and mouse service
-    // changes these of what the register contract lets it change besides its answers;
+    // changes these of what its row (model/service.h) lets it change besides its answers;
     // kEveryChange for all of it. Optionally in one service only, for the tests of its call.
     uint32_t contract_changes = 0;
     std::optional<ServiceId> contract_changes_only_in;
@@ -127,13 +127,6 @@ struct ResizeRequest {
 struct ServiceCall {
     uint8_t number;
     uint16_t ax;
-};
-
-struct FarPointer {
-    uint16_t segment;
-    uint16_t offset;
-
-    bool operator==(const FarPointer&) const = default;
 };
 
 // What DOS answers to a resize: error 0 on success, otherwise the DOS error code and the largest

@@ -39,6 +39,15 @@ void Memory::fill(uint32_t begin, uint32_t end, uint8_t value) {
     std::fill(bytes_.begin() + begin, bytes_.begin() + end, value);
 }
 
+FarPointer Memory::vector(uint8_t number) const {
+    return {read_word(number * 4u + 2), read_word(number * 4u)};
+}
+
+void Memory::set_vector(uint8_t number, FarPointer target) {
+    write_word(number * 4u, target.offset);
+    write_word(number * 4u + 2, target.segment);
+}
+
 bool Memory::program_may_write(uint32_t address, uint32_t size) const {
     if (owner_rule_ && owner_rule_(address, size)) return true;
     return std::any_of(allowed_.begin(), allowed_.end(), [&](const MemoryRange& range) {

@@ -1,11 +1,32 @@
 // The mouse driver behind int 33h: there or not, and its reset.
 #include "model/mouse.h"
 
+#include "model/layout.h"
+#include "model/service.h"
+
 namespace model {
 
 namespace {
 
 constexpr uint16_t kMouseButtons = 2;
+
+// 33h: the reset (AX = 0) answers AX = FFFFh and the button count in BX. Without a driver the
+// BIOS's dummy handler leaves every register, whatever the function: AX as it was passed is the
+// answer.
+bool handle_33(Mouse& mouse, Registers& regs) {
+    if (!mouse.present()) return true;
+    if (regs.ax != 0) return false;
+    if (const auto buttons = mouse.reset()) {
+        regs.ax = 0xFFFF;
+        regs.bx = *buttons;
+    }
+    return true;
+}
+
+// The row, as DOS's: the driver answers under every DOS.
+constexpr Service<Mouse> kMouseServices[] = {
+    {kMouseVector, kEveryFunction, handle_33, 1, {kAnswerAx | kAnswerBx, kServiceChanges}},
+};
 
 } // namespace
 
@@ -15,14 +36,13 @@ std::optional<uint16_t> Mouse::reset() {
     return kMouseButtons;
 }
 
-bool Mouse::serve(Registers& regs) {
-    if (!config_.mouse) return true; // no driver: the BIOS's dummy handler leaves every register
-    if (regs.ax != 0) return false;
-    if (const auto buttons = reset()) {
-        regs.ax = 0xFFFF;
-        regs.bx = *buttons;
-    }
-    return true;
+const ContractTerms* Mouse::terms_of(ServiceId service) {
+    const Service<Mouse>* const row = row_of(kMouseServices, service);
+    return row == nullptr ? nullptr : &row->terms;
+}
+
+const ContractTerms* Mouse::serve(uint8_t number, Registers& regs) {
+    return serve_by_row(kMouseServices, *this, config_.dos_major, number, regs);
 }
 
 } // namespace model

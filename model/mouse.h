@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/contract.h"
 #include "model/machine_types.h"
 
 namespace model {
@@ -12,9 +13,13 @@ class Mouse {
 public:
     Mouse(const MachineConfig& config, Records& records) : config_(config), records_(records) {}
 
+    bool present() const { return config_.mouse; }
     std::optional<uint16_t> reset(); // button count, or nothing without a driver
-    // False when the model lacks the function.
-    bool serve(Registers& regs);
+    // Int 33h by its row (mouse.cpp): the row's terms, or nullptr when the model lacks the
+    // function.
+    const ContractTerms* serve(uint8_t number, Registers& regs);
+    // The terms of the row that answers `service`, or nullptr when there is none.
+    static const ContractTerms* terms_of(ServiceId service);
 
 private:
     const MachineConfig& config_;

@@ -16,7 +16,7 @@ constexpr uint16_t kHeldOwner = 0x0FED;
 std::vector<uint16_t> lay_out_parent(Machine& machine, const std::vector<LaidBlock>& blocks,
                                      const std::function<void()>& load) {
     std::vector<uint16_t> headers;
-    uint16_t header = machine.first_mcb();
+    uint16_t header = machine.dos().first_mcb();
     for (const LaidBlock& block : blocks) {
         headers.push_back(header);
         header = uint16_t(header + block.paragraphs + 1);
@@ -40,13 +40,13 @@ std::vector<uint16_t> lay_out_parent(Machine& machine, const std::vector<LaidBlo
 
     for (size_t i = 0; i < blocks.size(); ++i)
         write(i, headers[i] + 1 == program_space ? kFreeOwner : kHeldOwner);
-    machine.set_parent(interpreter, environment);
+    machine.dos().set_parent(interpreter, environment);
     if (environment != 0) {
         const std::string variables = environment_bytes(machine.config().environment, {}, 0);
         if (variables.size() >
             read_block(machine.memory(), uint16_t(environment - 1)).paragraphs * 16u)
             throw std::invalid_argument("the variables do not fit the environment block");
-        machine.write_bytes(linear(environment, 0), variables);
+        machine.memory().write_bytes(linear(environment, 0), variables);
     }
     load();
     for (size_t i = 0; i < blocks.size(); ++i)

@@ -182,21 +182,21 @@ uint16_t memory_size_kb() {
 }
 
 uint8_t read_byte(FarAddress address) {
-    return machine().read_byte(linear(address));
+    return machine().memory().read_byte(linear(address));
 }
 
 uint16_t read_word(FarAddress address) {
-    return machine().read_word(linear(address));
+    return machine().memory().read_word(linear(address));
 }
 
 void write_byte(FarAddress address, uint8_t value) {
-    machine().note_program_write(linear(address), 1);
-    machine().write_byte(linear(address), value);
+    machine().memory().note_program_write(linear(address), 1);
+    machine().memory().write_byte(linear(address), value);
 }
 
 void write_word(FarAddress address, uint16_t value) {
-    machine().note_program_write(linear(address), 2);
-    machine().write_word(linear(address), value);
+    machine().memory().note_program_write(linear(address), 2);
+    machine().memory().write_word(linear(address), value);
 }
 
 uint8_t read_port(uint16_t port) {
@@ -204,7 +204,7 @@ uint8_t read_port(uint16_t port) {
 }
 
 ProgramSegmentPrefix own_process_header() {
-    return {machine().program_psp()};
+    return {machine().dos().program_psp()};
 }
 
 char* own_data(uint16_t offset) {

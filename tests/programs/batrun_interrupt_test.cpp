@@ -45,9 +45,9 @@ TEST_P(BatrunTimer, Exec_NoStrayWriteWhateverInstructionTheTimerComesBefore) {
     // The timer came while batrun was still on DOS's stack after EXEC: the frame's CS there is
     // batrun's, so the window its return from EXEC leaves was tried.
     const model::Machine& machine = run->machine;
-    const uint16_t frame_cs = machine.read_word(
+    const uint16_t frame_cs = machine.memory().read_word(
         model::linear(model::kExecReturnStackSegment, model::kExecReturnStackPointer - 4));
-    const uint16_t psp = machine.program_psp();
+    const uint16_t psp = machine.dos().program_psp();
     const uint16_t paragraphs = model::read_block(machine.memory(), uint16_t(psp - 1)).paragraphs;
     EXPECT_GE(frame_cs, psp) << c.name << ": no interrupt on the stack EXEC returned with";
     EXPECT_LT(frame_cs, psp + paragraphs)

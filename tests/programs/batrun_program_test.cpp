@@ -80,8 +80,8 @@ TEST(BatrunProgram, Exec_PathAndTailFromTheTwoWords) {
 TEST(BatrunProgram, Exec_TailOf127Characters) {
     const std::string text = " a " + std::string(124, 'q');
     const auto run = batrun("", {}, [&text](model::Machine& machine, model::Registers& start) {
-        machine.write_byte(model::linear(start.ds, 0x80), uint8_t(text.size()));
-        machine.write_bytes(model::linear(start.ds, 0x81), text);
+        machine.memory().write_byte(model::linear(start.ds, 0x80), uint8_t(text.size()));
+        machine.memory().write_bytes(model::linear(start.ds, 0x81), text);
     });
     const auto& requests = run->machine.records().exec_requests;
     ASSERT_EQ(requests.size(), 1u);
@@ -114,7 +114,7 @@ TEST(BatrunProgram, Exec_ChildSeesFcbsEnvironmentAndBlock) {
         model::MachineConfig config;
         config.exec_child = [&](model::Machine& machine, const model::ExecRequest& request) {
             seen = request;
-            const auto mcb = uint16_t(machine.program_psp() - 1);
+            const auto mcb = uint16_t(machine.dos().program_psp() - 1);
             block_paragraphs = model::read_block(machine.memory(), mcb).paragraphs;
             const auto next = uint16_t(mcb + 1 + block_paragraphs);
             above = model::read_block(machine.memory(), next);
@@ -123,14 +123,14 @@ TEST(BatrunProgram, Exec_ChildSeesFcbsEnvironmentAndBlock) {
         };
         uint32_t loaded_bytes = 0;
         const auto run = batrun(c.tail, config, [&](model::Machine& machine, model::Registers&) {
-            loaded_bytes = machine.program_paragraphs() * 16u;
+            loaded_bytes = machine.dos().program_paragraphs() * 16u;
         });
-        const uint16_t psp = run->machine.program_psp();
+        const uint16_t psp = run->machine.dos().program_psp();
         // At load, what the header asks for: the whole image and the stack, no more.
         EXPECT_EQ(loaded_bytes, link_symbol("BATRUN.EXE", "stack_top")) << "the block at load";
         EXPECT_EQ(child_ran, 1);
         EXPECT_EQ(run->result.exit_status, 0);
-        EXPECT_EQ(seen.environment, run->machine.read_word(model::linear(psp, 0x2C)));
+        EXPECT_EQ(seen.environment, run->machine.memory().read_word(model::linear(psp, 0x2C)));
         EXPECT_EQ(seen.fcb1, c.fcb1);
         EXPECT_EQ(seen.fcb2, c.fcb2);
         EXPECT_EQ(block_paragraphs * 16u, held) << "the block batrun holds, against the link's";
@@ -140,7 +140,7 @@ TEST(BatrunProgram, Exec_ChildSeesFcbsEnvironmentAndBlock) {
         EXPECT_EQ(resizes[0].segment, psp);
         EXPECT_EQ(resizes[0].paragraphs * 16u, held);
         EXPECT_EQ(above.owner, model::kFreeOwner) << "the memory above batrun's block";
-        EXPECT_EQ(above_end, run->machine.memory_top()) << "the free block reaches the top";
+        EXPECT_EQ(above_end, run->machine.dos().memory_top()) << "the free block reaches the top";
     }
 }
 
@@ -200,7 +200,7 @@ TEST(BatrunProgram, Exec_FailedLoadNamesThePathAndEndsWithTheError) {
         EXPECT_EQ(run->err(), c.err);
         EXPECT_TRUE(run->out().empty());
         const model::Registers& at_exit = run->machine.records().exit_registers;
-        const uint16_t psp = run->machine.program_psp();
+        const uint16_t psp = run->machine.dos().program_psp();
         const uint16_t block_bytes =
             uint16_t(model::read_block(run->machine.memory(), uint16_t(psp - 1)).paragraphs * 16u);
         EXPECT_EQ(at_exit.ss, psp);
@@ -230,8 +230,8 @@ TEST(BatrunProgram, Exec_LengthByteAbove127ReadsAs127) {
     const std::string text = " c:\\command.com " + std::string(127 - 16, 'b');
     for (const uint8_t length : {uint8_t(0x80), uint8_t(0xff)}) {
         const auto run = batrun("", {}, [&](model::Machine& machine, model::Registers& start) {
-            machine.write_byte(model::linear(start.ds, 0x80), length);
-            machine.write_bytes(model::linear(start.ds, 0x81), text);
+            machine.memory().write_byte(model::linear(start.ds, 0x80), length);
+            machine.memory().write_bytes(model::linear(start.ds, 0x81), text);
         });
         const auto& requests = run->machine.records().exec_requests;
         ASSERT_EQ(requests.size(), 1u) << "length byte " << int(length);
@@ -275,7 +275,7 @@ TEST(BatrunProgram, Stack_EachIsTheDeepestUseAnd512Bytes) {
             kept_floor = model::linear(regs.es, uint16_t(kept_image_end));
             kept_top = model::linear(regs.es, 0) + regs.bx * 16u;
             for (uint32_t at = kept_floor; at < model::linear(regs.ss, uint16_t(regs.sp - 6)); ++at)
-                machine.write_byte(at, kPattern);
+                machine.memory().write_byte(at, kPattern);
         };
         const auto run =
             batrun(c.tail, config, [&](model::Machine& machine, model::Registers& start) {
@@ -283,11 +283,11 @@ TEST(BatrunProgram, Stack_EachIsTheDeepestUseAnd512Bytes) {
                 floor = model::linear(start.ds, 0xE0) + uint32_t(image.size());
                 top = model::linear(start.ss, start.sp);
                 for (uint32_t at = floor; at < top; ++at)
-                    machine.write_byte(at, kPattern);
+                    machine.memory().write_byte(at, kPattern);
             });
         const auto used = [&](uint32_t low, uint32_t high) {
             uint32_t deepest = low;
-            while (deepest < high && run->machine.read_byte(deepest) == kPattern)
+            while (deepest < high && run->machine.memory().read_byte(deepest) == kPattern)
                 ++deepest;
             return high - deepest;
         };

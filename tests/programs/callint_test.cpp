@@ -48,7 +48,7 @@ TEST(CallInterruptProgram, ResultAndSlots) {
         expect_clean(*run, what);
         EXPECT_EQ(run->result.ending, model::Ending::kExit);
         EXPECT_EQ(seen.calls, 1);
-        const uint16_t psp = run->machine.program_psp();
+        const uint16_t psp = run->machine.dos().program_psp();
         EXPECT_EQ(run->out(),
                   c.result + ":" +
                       slots(psp, "17476 4369 8738 " + std::to_string(c.ax >> 8) + " " +
@@ -79,7 +79,8 @@ TEST(CallInterruptProgram, SegmentSlotsNamingOtherSegments) {
     EXPECT_EQ(seen.regs.es, 0x3000);
     // The DS slot reports the caller's own data segment, not the slot's nor the handler's.
     const std::string out = run->out();
-    EXPECT_EQ(out.substr(0, out.find(' ', 2)), "0:" + std::to_string(run->machine.program_psp()));
+    EXPECT_EQ(out.substr(0, out.find(' ', 2)),
+              "0:" + std::to_string(run->machine.dos().program_psp()));
 }
 
 TEST(CallInterruptProgram, NumberZeroIssuesNothing) {
@@ -96,7 +97,7 @@ TEST(CallInterruptProgram, SameRecordInAndOut) {
     expect_clean(*run, "o");
     EXPECT_EQ(seen.regs.ax, 0x0707);
     EXPECT_EQ(seen.regs.si, 0xff07);
-    EXPECT_EQ(run->out(), "0:" + slots(run->machine.program_psp(),
+    EXPECT_EQ(run->out(), "0:" + slots(run->machine.dos().program_psp(),
                                        "17476 4369 8738 0 5 18 52 86 120 154 188\r\n"));
 }
 

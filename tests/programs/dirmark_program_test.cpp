@@ -156,10 +156,10 @@ TEST(DirmarkProgramResize, Run_ParentKeepsItsBlockAtItsSize) {
 
             expect_clean(*run, what);
             EXPECT_EQ(run->result.exit_status, 0);
-            const uint16_t environment = run->machine.parent_environment();
+            const uint16_t environment = run->machine.dos().parent_environment();
             const model::Block header =
                 model::read_block(run->machine.memory(), uint16_t(environment - 1));
-            EXPECT_EQ(header.owner, run->machine.parent_psp());
+            EXPECT_EQ(header.owner, run->machine.dos().parent_psp());
             EXPECT_EQ(header.paragraphs, dirmark_test::kEnvironment);
             bool any_granted = false;
             for (const model::ResizeRequest& request : run->machine.records().resize_requests)

@@ -23,5 +23,6 @@ inline std::unique_ptr<ProgramRun> run_in_layout(const std::string& file, std::s
 
 // The variables of the interpreter's environment block as the run left them.
 inline std::vector<std::string> parent_variables(const ProgramRun& run) {
-    return model::read_environment(run.machine.memory(), run.machine.parent_environment(), 0x10000);
+    return model::read_environment(run.machine.memory(), run.machine.dos().parent_environment(),
+                                   0x10000);
 }

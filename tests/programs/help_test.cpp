@@ -82,12 +82,12 @@ TEST(Help, Topdisk_HelpAndNoDriveSelected) {
         EXPECT_EQ(run->out(), kTopdiskHelp);
         EXPECT_EQ(run->result.exit_status, 0);
         EXPECT_TRUE(run->machine.records().selected_disks.empty());
-        EXPECT_EQ(run->machine.current_drive(), 2);
+        EXPECT_EQ(run->machine.dos().current_drive(), 2);
     }
     for (const char* tail : kOtherTails) {
         SCOPED_TRACE("[" + printable(tail) + "]");
         const auto run = run_program("TOPDISK.COM", tail, config);
-        EXPECT_EQ(run->machine.current_drive(), 4);
+        EXPECT_EQ(run->machine.dos().current_drive(), 4);
     }
 }
 

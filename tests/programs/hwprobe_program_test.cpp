@@ -83,7 +83,7 @@ TEST(HwprobeProgram, CommandLine_ReadBeforeTheFirstInterrupt) {
     const auto run =
         run_program("HWPROBE.COM", " m", {}, [](model::Machine& machine, model::Registers& start) {
             machine.install_handler(0x10, [&machine, psp = start.ds](model::Registers&) {
-                machine.write_bytes(model::linear(psp, 0x80), "\x02 x\r");
+                machine.memory().write_bytes(model::linear(psp, 0x80), "\x02 x\r");
             });
         });
     expect_clean(*run, "tail overwritten");

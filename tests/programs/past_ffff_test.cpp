@@ -8,8 +8,8 @@ TEST(PastFfff, Resize_AnswersAsTheEnginesDo) {
     const auto run =
         run_program("PASTFFFF.COM", "", {}, [](model::Machine& machine, model::Registers& start) {
             // The program rewrites its own block header.
-            machine.allow_writes(model::linear(uint16_t(start.cs - 1), 0),
-                                 model::linear(start.cs, 0));
+            machine.memory().allow_writes(model::linear(uint16_t(start.cs - 1), 0),
+                                          model::linear(start.cs, 0));
         });
     expect_clean(*run, "PASTFFFF.COM");
     EXPECT_EQ(run->out(), "grow carry 1 error 8 largest 1 last 1 granted 0 end 1\r\n"

@@ -133,12 +133,12 @@ ContractRun run(const Scenario& s, model::MachineConfig config) {
     ContractRun result;
     if (s.dirmark_layout) {
         result.run = run_in_layout(s.file, s.tail, std::move(config), dirmark_test::plain_layout());
-        result.loaded_paragraphs = result.run->machine.program_paragraphs();
+        result.loaded_paragraphs = result.run->machine.dos().program_paragraphs();
         return result;
     }
     result.run = run_program(s.file, s.tail, std::move(config),
                              [&result](model::Machine& machine, model::Registers&) {
-                                 result.loaded_paragraphs = machine.program_paragraphs();
+                                 result.loaded_paragraphs = machine.dos().program_paragraphs();
                              });
     return result;
 }
@@ -150,7 +150,7 @@ std::string observed(const ProgramRun& r) {
     std::string seen = std::to_string(int(r.result.ending)) + " " +
                        std::to_string(r.result.exit_status) + " " + r.result.message + "|" +
                        m.output(1) + "|" + m.output(2) + "|drive " +
-                       std::to_string(m.current_drive()) + "|selects";
+                       std::to_string(m.dos().current_drive()) + "|selects";
     for (uint8_t drive : records.selected_disks)
         seen += " " + std::to_string(drive);
     for (const model::ResizeRequest& resize : records.resize_requests)
@@ -165,7 +165,7 @@ std::string observed(const ProgramRun& r) {
 // The first address outside the program's own block where the two runs left memory differently
 // (the parent's environment, DOS's arena, ...), or "none".
 std::string first_difference_outside(const ContractRun& a, const ContractRun& b) {
-    const uint32_t block = model::linear(a.run->machine.program_psp(), 0);
+    const uint32_t block = model::linear(a.run->machine.dos().program_psp(), 0);
     const uint32_t block_end = block + uint32_t(a.loaded_paragraphs) * 16;
     const uint8_t* const x = a.run->machine.memory().data();
     const uint8_t* const y = b.run->machine.memory().data();

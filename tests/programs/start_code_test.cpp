@@ -28,13 +28,13 @@ void leave_hole(model::Machine& machine, uint16_t paragraphs) {
     const model::MachineConfig& config = machine.config();
     const size_t environment =
         model::environment_bytes(config.environment, config.program_path, config.dos_major).size();
-    const auto hole =
-        model::allocate_block(machine.memory(), machine.first_mcb(), machine.parent_psp(),
-                              uint16_t((environment + 15) / 16 + 1 + paragraphs));
+    const auto hole = model::allocate_block(machine.memory(), machine.dos().first_mcb(),
+                                            machine.dos().parent_psp(),
+                                            uint16_t((environment + 15) / 16 + 1 + paragraphs));
     ASSERT_TRUE(hole);
-    ASSERT_TRUE(
-        model::allocate_block(machine.memory(), machine.first_mcb(), machine.parent_psp(),
-                              model::largest_free_block(machine.memory(), machine.first_mcb())));
+    ASSERT_TRUE(model::allocate_block(
+        machine.memory(), machine.dos().first_mcb(), machine.dos().parent_psp(),
+        model::largest_free_block(machine.memory(), machine.dos().first_mcb())));
     model::Block block = model::read_block(machine.memory(), uint16_t(*hole - 1));
     block.owner = model::kFreeOwner;
     model::write_block(machine.memory(), uint16_t(*hole - 1), block);
@@ -87,18 +87,20 @@ StartRun start(const StartCase& c) {
     }
     const auto image = program_image(c.program);
     const model::Registers registers = model::load_program(machine, image, c.tail);
-    const uint16_t psp = machine.program_psp();
-    const uint32_t block = uint32_t(machine.read_word(model::linear(psp, kPspBlockEnd)) - psp) * 16;
+    const uint16_t psp = machine.dos().program_psp();
+    const uint32_t block =
+        uint32_t(machine.memory().read_word(model::linear(psp, kPspBlockEnd)) - psp) * 16;
     // The stack's top: the block's, or in a block of 64 KB the SP DOS gave, aligned (for a .COM
     // that is below DOSBox's zero word).
     const uint32_t top = block < 0x10000 ? block : uint32_t(registers.sp & 0xFFFC);
     // Every byte the stack may take is marked, to see afterwards how deep it went.
     const uint32_t image_end = link_symbol(c.program, "image_end");
     for (uint32_t at = image_end; at < top; ++at)
-        machine.write_byte(model::linear(psp, uint16_t(at)), kUnwritten);
+        machine.memory().write_byte(model::linear(psp, uint16_t(at)), kUnwritten);
     s.run->result = model::execute(machine, registers);
     uint32_t deepest = image_end;
-    while (deepest < top && machine.read_byte(model::linear(psp, uint16_t(deepest))) == kUnwritten)
+    while (deepest < top &&
+           machine.memory().read_byte(model::linear(psp, uint16_t(deepest))) == kUnwritten)
         ++deepest;
     s.stack_depth = top - deepest;
     return s;
@@ -221,8 +223,9 @@ TEST(StartCode, LoaderStackPerDos) {
         leave_hole(machine, c.paragraphs);
         const model::Registers regs = model::load_program(machine, {0xCD, 0x20}, "");
         EXPECT_EQ(regs.sp, c.sp);
-        EXPECT_EQ(machine.read_word(model::linear(regs.ss, regs.sp)), 0);
-        EXPECT_EQ(machine.read_word(model::linear(regs.cs, kPspBlockEnd)) - regs.cs, c.paragraphs);
+        EXPECT_EQ(machine.memory().read_word(model::linear(regs.ss, regs.sp)), 0);
+        EXPECT_EQ(machine.memory().read_word(model::linear(regs.cs, kPspBlockEnd)) - regs.cs,
+                  c.paragraphs);
     }
 }
 

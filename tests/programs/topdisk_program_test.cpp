@@ -54,7 +54,7 @@ TEST(TopdiskProgram, LeavesTheLastValidDriveCurrent) {
             EXPECT_EQ(run->out(), kBanner);
             EXPECT_TRUE(run->err().empty());
             EXPECT_EQ(run->machine.records().selected_disks, selects_for(c));
-            EXPECT_EQ(run->machine.current_drive(), c.last);
+            EXPECT_EQ(run->machine.dos().current_drive(), c.last);
         }
     }
 }

@@ -48,10 +48,10 @@ TEST(CommandLine, NextWord_SplitsTheDosWay) {
 // The length byte and the CR are both limits: whichever comes first ends the tail.
 TEST(CommandLine, NextWord_StopsAtLengthOrCarriageReturn) {
     HostMachine host;
-    const uint16_t psp = host.machine.program_psp();
+    const uint16_t psp = host.machine.dos().program_psp();
     const auto set_tail = [&](uint8_t length, std::string text) {
-        host.machine.write_byte(model::linear(psp, 0x80), length);
-        host.machine.write_bytes(model::linear(psp, 0x81), text);
+        host.machine.memory().write_byte(model::linear(psp, 0x80), length);
+        host.machine.memory().write_bytes(model::linear(psp, 0x81), text);
     };
     set_tail(5, " ab cd\r");
     EXPECT_EQ(words_of(host), (std::vector<std::string>{"ab", "c"}));

@@ -101,11 +101,11 @@ TEST(DirmarkDriverPathLimit, Run_LongestDirectoryStringOrStatus3) {
             regs.flags &= uint16_t(~model::kCarryFlag);
             switch (regs.ax >> 8) {
             case 0x19:
-                regs.ax = uint16_t((regs.ax & 0xFF00) | machine.current_drive());
+                regs.ax = uint16_t((regs.ax & 0xFF00) | machine.dos().current_drive());
                 break;
             case 0x47:
-                machine.write_bytes(model::linear(regs.ds, regs.si),
-                                    std::string(length, 'P') + '\0');
+                machine.memory().write_bytes(model::linear(regs.ds, regs.si),
+                                             std::string(length, 'P') + '\0');
                 break;
             case 0x4A: {
                 const model::ResizeAnswer answer = machine.dos().resize_block(regs.es, regs.bx);

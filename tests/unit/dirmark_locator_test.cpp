@@ -52,7 +52,7 @@ TEST(DirmarkLocator, Find_AFailedWalkIsMadeAgain) {
     DirmarkMachine host(blocks);
     ASSERT_EQ(dirmark::find_parent_environment(), 0);
     model::Block header = model::read_block(host.machine.memory(), host.headers[2]);
-    header.owner = host.machine.parent_psp();
+    header.owner = host.machine.dos().parent_psp();
     model::write_block(host.machine.memory(), host.headers[2], header);
 
     EXPECT_EQ(dirmark::find_parent_environment(), host.headers[2] + 1);
@@ -83,7 +83,7 @@ TEST_P(DirmarkCapacity, Capacity_FromTheResizeAnswer) {
 
     const model::Block header =
         model::read_block(host.machine.memory(), uint16_t(host.environment() - 1));
-    EXPECT_EQ(header.owner, host.machine.parent_psp()) << "owner written back";
+    EXPECT_EQ(header.owner, host.machine.dos().parent_psp()) << "owner written back";
     EXPECT_EQ(header.paragraphs, test.paragraphs_after);
     const auto& requests = host.machine.records().resize_requests;
     ASSERT_FALSE(requests.empty());

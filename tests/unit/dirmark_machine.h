@@ -26,13 +26,15 @@ public:
         dirmark::parent_environment = {};
     }
 
-    uint16_t environment() const { return machine.parent_environment(); }
+    uint16_t environment() const { return machine.dos().parent_environment(); }
     uint32_t environment_address() const { return model::linear(environment(), 0); }
     // The environment block's bytes, as many as asked for.
     std::string block(uint32_t bytes) const {
-        return machine.read_bytes(environment_address(), bytes);
+        return machine.memory().read_bytes(environment_address(), bytes);
     }
-    void set_block(const std::string& bytes) { machine.write_bytes(environment_address(), bytes); }
+    void set_block(const std::string& bytes) {
+        machine.memory().write_bytes(environment_address(), bytes);
+    }
 
     // The host backend calls the model's services directly: a service it lacks, or a vector
     // that no longer points at one, shows only here.

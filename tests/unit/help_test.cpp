@@ -38,9 +38,9 @@ TEST(AsksForHelp, OnlySlashQuestionMarkAsTheFirstWord) {
     };
     for (const HelpCase& c : cases) {
         HostMachine host;
-        const uint32_t tail = model::linear(host.machine.program_psp(), 0x80);
-        host.machine.write_byte(tail, uint8_t(c.tail.size()));
-        host.machine.write_bytes(tail + 1, c.tail + "\r");
+        const uint32_t tail = model::linear(host.machine.dos().program_psp(), 0x80);
+        host.machine.memory().write_byte(tail, uint8_t(c.tail.size()));
+        host.machine.memory().write_bytes(tail + 1, c.tail + "\r");
         EXPECT_EQ(platform::asks_for_help(), c.asks) << c.name;
     }
 }
@@ -49,15 +49,15 @@ TEST(AsksForHelp, OnlySlashQuestionMarkAsTheFirstWord) {
 // more than 127 characters.
 TEST(AsksForHelp, TheLengthByteEndsTheTail) {
     HostMachine host;
-    const uint32_t tail = model::linear(host.machine.program_psp(), 0x80);
-    host.machine.write_bytes(tail, std::string("\x02/?x\r", 5));
+    const uint32_t tail = model::linear(host.machine.dos().program_psp(), 0x80);
+    host.machine.memory().write_bytes(tail, std::string("\x02/?x\r", 5));
     EXPECT_TRUE(platform::asks_for_help()) << "/? is all of a tail of 2";
-    host.machine.write_bytes(tail, std::string("\x01/?\r", 4));
+    host.machine.memory().write_bytes(tail, std::string("\x01/?\r", 4));
     EXPECT_FALSE(platform::asks_for_help()) << "only the slash is in a tail of 1";
-    host.machine.write_byte(tail, 0xff);
-    host.machine.write_bytes(tail + 1, std::string(125, ' ') + "/?");
+    host.machine.memory().write_byte(tail, 0xff);
+    host.machine.memory().write_bytes(tail + 1, std::string(125, ' ') + "/?");
     EXPECT_TRUE(platform::asks_for_help()) << "a length byte above 127 reads as 127";
-    host.machine.write_bytes(tail + 1, std::string(126, ' ') + "/?");
+    host.machine.memory().write_bytes(tail + 1, std::string(126, ' ') + "/?");
     EXPECT_FALSE(platform::asks_for_help()) << "the ? lies past the 127th character";
 }
 

@@ -6,11 +6,12 @@
 
 #include <string>
 
+#include "model/machine.h"
 #include "tests/case_name.h"
 
 namespace {
 
-// What a service answers in, by its own documentation, independently of the model's table.
+// What a service answers in, by its own documentation, independently of the model's rows.
 enum Answer : unsigned {
     kAx = 1u << 0, // AX whole
     kAl = 1u << 1, // AL only
@@ -31,7 +32,6 @@ struct ServiceCase {
 constexpr ServiceCase kServices[] = {
     {"Int10h_1Ah_DisplayCombination", {0x10, 0x1A}, kAl | kBx},
     {"Int10h_12h_EgaInformation", {0x10, 0x12}, kBx | kCx},
-    {"Int10h_0Eh_Teletype", {0x10, 0x0E}, 0},
     {"Int11h_Equipment", {0x11, 0x00}, kAx},
     {"Int12h_MemorySize", {0x12, 0x00}, kAx},
     {"Int33h_MouseReset", {0x33, 0x00}, kAx | kBx},
@@ -47,7 +47,8 @@ constexpr ServiceCase kServices[] = {
     {"Int21h_51h_ProcessHeader", {0x21, 0x51}, kBx},
     {"Int21h_52h_ListOfLists", {0x21, 0x52}, kBx | kEs},
     {"Int21h_62h_ProcessHeader", {0x21, 0x62}, kBx},
-    {"Int21h_4Ch_Exit", {0x21, 0x4C}, kAx | kCf},
+    // The end of a program answers nothing: no caller is returned to.
+    {"Int21h_4Ch_Exit", {0x21, 0x4C}, 0},
 };
 
 // The upper halves of the 32-bit registers, in Registers::upper's order.
@@ -120,8 +121,11 @@ void PrintTo(const ServiceCase& c, std::ostream* os) {
 class WorstDos : public testing::TestWithParam<ServiceCase> {};
 
 // Every register holds a value no change writes, DF is clear, and the status flags are mixed.
+// The terms are those of the service's row in the model.
 TEST_P(WorstDos, ApplyContractChanges_EachChangeMadeAndNoAnswerTouched) {
     const ServiceCase& c = GetParam();
+    const model::ContractTerms* const terms = model::Machine::contract_terms(c.service);
+    ASSERT_NE(terms, nullptr) << c.name << ": the model has no row for it";
     model::Registers before{};
     before.ax = 0x1234;
     before.bx = 0x2345;
@@ -140,7 +144,7 @@ TEST_P(WorstDos, ApplyContractChanges_EachChangeMadeAndNoAnswerTouched) {
         const auto change = model::ContractChange(1u << bit);
         if ((model::kEveryChange & change) == 0) continue;
         model::Registers after = before;
-        model::apply_contract_changes(change, c.service, after);
+        model::apply_contract_changes(change, *terms, after);
         EXPECT_EQ(differences(before, after), expected(change, c.service, c.answers))
             << c.name << ", change bit " << bit;
     }

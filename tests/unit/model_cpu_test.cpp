@@ -29,7 +29,7 @@ model::RunResult run(model::Machine& machine, const Code& code,
 // `text` with "PSP" standing for the program's segment, as the model's messages print it.
 std::string at_program(std::string text, const model::Machine& machine) {
     if (const size_t psp = text.find("PSP"); psp != std::string::npos)
-        text.replace(psp, 3, model::hex(machine.program_psp(), 4));
+        text.replace(psp, 3, model::hex(machine.dos().program_psp(), 4));
     return text;
 }
 
@@ -356,7 +356,7 @@ TEST(Cpu, Interrupt_PushesFlagsCsAndIpAndClearsIf) {
 
         ASSERT_EQ(result.ending, Ending::kInt20) << result.message;
         EXPECT_EQ(seen.ax, 0x010B) << "IP";
-        EXPECT_EQ(seen.cx, machine.program_psp()) << "CS";
+        EXPECT_EQ(seen.cx, machine.dos().program_psp()) << "CS";
         EXPECT_EQ(seen.dx, c.high_flags | model::kInterruptFlag | model::kCarryFlag | 0x0002)
             << "FLAGS";
         EXPECT_EQ(seen.bx & model::kInterruptFlag, 0) << "IF in the handler";
@@ -435,7 +435,7 @@ TEST(Cpu, Write_OutsideTheBlockIsStrayUnlessAllowed) {
     };
     model::Machine strict;
     model::Machine lenient;
-    lenient.allow_writes(0x400, 0x402);
+    lenient.memory().allow_writes(0x400, 0x402);
 
     ASSERT_EQ(run(strict, code).ending, Ending::kInt20);
     ASSERT_EQ(run(lenient, code).ending, Ending::kInt20);

@@ -13,12 +13,14 @@ constexpr uint16_t kSegment = 0x1000;
 // A caller's request in memory: the path at 0, the parameter block at 100h, the tail at 200h
 // and the two FCB areas at 300h and 310h.
 model::Registers request_in(model::Machine& machine, uint16_t al = 0) {
-    machine.write_bytes(model::linear(kSegment, 0), std::string("Z:\\COMMAND.COM\0junk", 20));
+    machine.memory().write_bytes(model::linear(kSegment, 0),
+                                 std::string("Z:\\COMMAND.COM\0junk", 20));
     const uint16_t words[] = {0x0345, 0x200, kSegment, 0x300, kSegment, 0x310, kSegment};
     for (uint16_t i = 0; i < 7; ++i)
-        machine.write_word(model::linear(kSegment, uint16_t(0x100 + 2 * i)), words[i]);
-    machine.write_bytes(model::linear(kSegment, 0x200), "\x08/c X.BAT\rrest");
-    machine.write_bytes(model::linear(kSegment, 0x300), "FIRST FCB AREA..second fcb area!");
+        machine.memory().write_word(model::linear(kSegment, uint16_t(0x100 + 2 * i)), words[i]);
+    machine.memory().write_bytes(model::linear(kSegment, 0x200), "\x08/c X.BAT\rrest");
+    machine.memory().write_bytes(model::linear(kSegment, 0x300),
+                                 "FIRST FCB AREA..second fcb area!");
     model::Registers regs{};
     regs.ax = uint16_t(0x4B00 | al);
     regs.ds = regs.es = regs.ss = regs.cs = kSegment;

@@ -123,19 +123,19 @@ TEST(FcbParse, FillPspFcbs_FromTheTail) {
         config.valid_drives = {2, 25};
         config.drive_letters = 26;
         model::Machine machine(config);
-        machine.write_bytes(model::linear(0x1000, 0x5C), std::string(36, '\xEE'));
+        machine.memory().write_bytes(model::linear(0x1000, 0x5C), std::string(36, '\xEE'));
         model::fill_psp_fcbs(machine.memory(), machine.dos(), 0x1000, c.tail);
         const std::string zeros(4, '\0');
-        EXPECT_EQ(machine.read_bytes(model::linear(0x1000, 0x5C), 16), c.fcb1 + zeros);
-        EXPECT_EQ(machine.read_bytes(model::linear(0x1000, 0x6C), 16), c.fcb2 + zeros);
+        EXPECT_EQ(machine.memory().read_bytes(model::linear(0x1000, 0x5C), 16), c.fcb1 + zeros);
+        EXPECT_EQ(machine.memory().read_bytes(model::linear(0x1000, 0x6C), 16), c.fcb2 + zeros);
     }
 }
 
 // Function 29h through the register face: twelve bytes at ES:DI, SI behind the name, AL.
 TEST(FcbParse, Service_RegistersInAndOut) {
     model::Machine machine;
-    machine.write_bytes(model::linear(0x1000, 0x10), std::string(" c:*.txt rest\r", 14));
-    machine.write_bytes(model::linear(0x2000, 0x20), std::string(16, '\xEE'));
+    machine.memory().write_bytes(model::linear(0x1000, 0x10), std::string(" c:*.txt rest\r", 14));
+    machine.memory().write_bytes(model::linear(0x2000, 0x20), std::string(16, '\xEE'));
     model::Registers regs{};
     regs.ax = 0x2901;
     regs.ds = 0x1000;
@@ -147,7 +147,7 @@ TEST(FcbParse, Service_RegistersInAndOut) {
     EXPECT_EQ(regs.si, 0x10 + 8);
     EXPECT_EQ(regs.di, 0x20);
     EXPECT_EQ(regs.es, 0x2000);
-    EXPECT_EQ(machine.read_bytes(model::linear(0x2000, 0x20), 16),
+    EXPECT_EQ(machine.memory().read_bytes(model::linear(0x2000, 0x20), 16),
               fields(3, "????????TXT") + std::string(4, '\xEE'));
     EXPECT_TRUE(machine.records().unknown_services.empty());
 }
@@ -155,7 +155,7 @@ TEST(FcbParse, Service_RegistersInAndOut) {
 TEST(FcbParse, Loader_FillsTheProgramsFcbsFromItsTail) {
     model::Machine machine;
     const model::Registers start = model::load_program(machine, {0xC3}, " c:one.txt two");
-    EXPECT_EQ(machine.read_bytes(model::linear(start.ds, 0x5C), 32),
+    EXPECT_EQ(machine.memory().read_bytes(model::linear(start.ds, 0x5C), 32),
               fields(3, "ONE     TXT") + std::string(4, '\0') + fields(0, "TWO        ") +
                   std::string(4, '\0'));
 }

@@ -33,7 +33,7 @@ class InterruptPath : public testing::TestWithParam<PathCase> {};
 TEST_P(InterruptPath, RunProgram_TheHandlerTheVectorNamesAnswers) {
     const PathCase& test = GetParam();
     model::Machine machine;
-    if (test.writes_vector_table) machine.allow_writes(0x40, 0x44);
+    if (test.writes_vector_table) machine.memory().allow_writes(0x40, 0x44);
 
     const Code code =
         model::read_program_file(std::string(TEST_CODE_DIR) + "/" + test.name + ".COM");
@@ -108,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                    0x33, 0x0003, 0x0003, ""},
         AnswerCase{"UnknownDosFunction", nullptr, 0x21, 0x5700, 0x5700,
                    "no such service: INT 21h AX=5700h"},
+        // DOS 1 lacks 57h too, but a function without a row is the model's lack, not DOS's.
+        AnswerCase{"UnknownDosFunctionOnDos1", [](model::MachineConfig& c) { c.dos_major = 1; },
+                   0x21, 0x5700, 0x5700, "no such service: INT 21h AX=5700h"},
         AnswerCase{"UnknownVideoFunction", nullptr, 0x10, 0x0E41, 0x0E41,
                    "no such service: INT 10h AX=0E41h"},
         AnswerCase{"UnknownMouseFunction", nullptr, 0x33, 0x0003, 0x0003,
@@ -133,7 +136,7 @@ TEST(Interrupt, Unknown_ExpectedByTheTestIsOnlyRecorded) {
 // Without a CPU only the model's own service can answer.
 TEST(Interrupt, Interrupt_VectorOffTheServiceNeedsACpu) {
     model::Machine machine;
-    machine.set_vector(0x10, {0x1234, 0x0000});
+    machine.memory().set_vector(0x10, {0x1234, 0x0000});
     model::Registers regs{};
     regs.ax = 0x1A00;
 

@@ -46,24 +46,26 @@ TEST(Loader, LoadProgram_BuildsPspEnvironmentAndTail) {
     const model::Registers regs = model::load_program(machine, {0xCD, 0x20}, " a  b");
 
     const uint16_t psp = regs.cs;
-    EXPECT_EQ(machine.program_psp(), psp);
+    EXPECT_EQ(machine.dos().program_psp(), psp);
     EXPECT_EQ(regs.ip, 0x100);
     EXPECT_EQ(regs.sp, 0xFFFE);
-    EXPECT_EQ(machine.read_word(model::linear(psp, regs.sp)), 0);
-    EXPECT_EQ(machine.read_bytes(model::linear(psp, 0x80), 7), std::string("\x05 a  b\r"));
-    EXPECT_EQ(machine.read_word(model::linear(psp, kPspParent)), machine.parent_psp());
+    EXPECT_EQ(machine.memory().read_word(model::linear(psp, regs.sp)), 0);
+    EXPECT_EQ(machine.memory().read_bytes(model::linear(psp, 0x80), 7), std::string("\x05 a  b\r"));
+    EXPECT_EQ(machine.memory().read_word(model::linear(psp, kPspParent)),
+              machine.dos().parent_psp());
 
-    const uint16_t env = machine.read_word(model::linear(psp, kPspEnvironment));
+    const uint16_t env = machine.memory().read_word(model::linear(psp, kPspEnvironment));
     EXPECT_EQ(model::read_block(machine.memory(), uint16_t(env - 1)).owner, psp);
     const std::string expected = std::string("COMSPEC=C:\\COMMAND.COM\0odd=x=y\0\0\x01\0", 34) +
                                  std::string("C:\\HWPROBE.COM\0", 15);
-    EXPECT_EQ(machine.read_bytes(model::linear(env, 0), uint32_t(expected.size())), expected);
+    EXPECT_EQ(machine.memory().read_bytes(model::linear(env, 0), uint32_t(expected.size())),
+              expected);
 
     // The interpreter's own copy, which tools that change the parent's variables look for.
     const uint16_t parent_env =
-        machine.read_word(model::linear(machine.parent_psp(), kPspEnvironment));
+        machine.memory().read_word(model::linear(machine.dos().parent_psp(), kPspEnvironment));
     EXPECT_EQ(model::read_block(machine.memory(), uint16_t(parent_env - 1)).owner,
-              machine.parent_psp());
+              machine.dos().parent_psp());
     EXPECT_EQ(model::read_environment(machine.memory(), parent_env, 256), config.environment);
 }
 
@@ -80,7 +82,7 @@ TEST_P(LoaderMemory, LoadProgram_ComTakesAllConventionalMemory) {
     const model::Block block = model::read_block(machine.memory(), uint16_t(psp - 1));
     EXPECT_EQ(block.signature, model::kLastBlock);
     EXPECT_EQ(psp + block.paragraphs, top);
-    EXPECT_EQ(machine.read_word(model::linear(psp, kPspMemoryTop)), top);
+    EXPECT_EQ(machine.memory().read_word(model::linear(psp, kPspMemoryTop)), top);
     EXPECT_EQ(machine.arena().back().mcb_segment, psp - 1);
 }
 
@@ -94,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LoaderMemory, testing::Values(256, 512, 639, 640
 TEST(Loader, LoadProgram_MemoryDosHandsOutIsNotCleared) {
     model::Machine machine;
     const uint16_t psp = model::load_program(machine, {0xCD, 0x20}, "").cs;
-    const uint32_t block_end = model::linear(psp, 0) + machine.program_paragraphs() * 16u;
-    const uint16_t env = machine.read_word(model::linear(psp, kPspEnvironment));
-    const uint16_t parent_env = machine.parent_environment();
+    const uint32_t block_end = model::linear(psp, 0) + machine.dos().program_paragraphs() * 16u;
+    const uint16_t env = machine.memory().read_word(model::linear(psp, kPspEnvironment));
+    const uint16_t parent_env = machine.dos().parent_environment();
     const size_t parent_used = model::environment_bytes(machine.config().environment, {}, 0).size();
     struct Place {
         const char* name;
@@ -113,7 +115,7 @@ TEST(Loader, LoadProgram_MemoryDosHandsOutIsNotCleared) {
          model::linear(parent_env, uint16_t(parent_used))},
     };
     for (const Place& place : places)
-        EXPECT_NE(machine.read_byte(place.address), 0) << place.name;
+        EXPECT_NE(machine.memory().read_byte(place.address), 0) << place.name;
 }
 
 struct EnvironmentCase {
@@ -133,10 +135,10 @@ TEST_P(LoaderEnvironment, LoadProgram_ProgramPathOnlyFromDos3) {
 
     const uint16_t psp = model::load_program(machine, {0xCD, 0x20}, "").cs;
 
-    const uint16_t env = machine.read_word(model::linear(psp, kPspEnvironment));
+    const uint16_t env = machine.memory().read_word(model::linear(psp, kPspEnvironment));
     const std::string variables("PATH=C:\\\0\0", 10);
     const std::string path("\x01\0C:\\T.COM\0", 11);
-    const std::string bytes = machine.read_bytes(model::linear(env, 0), 21);
+    const std::string bytes = machine.memory().read_bytes(model::linear(env, 0), 21);
     EXPECT_EQ(bytes.substr(0, 10), variables);
     EXPECT_EQ(bytes.substr(10) == path, GetParam().program_path) << "after the variables";
 }
@@ -166,9 +168,9 @@ TEST_P(LoaderBlockNames, LoadProgram_BlockNamesOnlyFromDos4) {
     const uint16_t psp = model::load_program(machine, {0xCD, 0x20}, "").cs;
 
     EXPECT_EQ(model::read_block(machine.memory(), uint16_t(psp - 1)).name, GetParam().program);
-    EXPECT_EQ(model::read_block(machine.memory(), uint16_t(machine.parent_psp() - 1)).name,
+    EXPECT_EQ(model::read_block(machine.memory(), uint16_t(machine.dos().parent_psp() - 1)).name,
               GetParam().interpreter);
-    const uint16_t env = machine.read_word(model::linear(psp, kPspEnvironment));
+    const uint16_t env = machine.memory().read_word(model::linear(psp, kPspEnvironment));
     EXPECT_EQ(model::read_block(machine.memory(), uint16_t(env - 1)).name, "");
 }
 
@@ -187,25 +189,27 @@ TEST(Loader, LoadProgram_Dos1LoadsWithoutAnArena) {
     const model::Registers regs = model::load_program(machine, {0xCD, 0x20}, " x");
 
     const uint16_t psp = regs.cs;
-    EXPECT_EQ(psp, machine.interpreter_end());
+    EXPECT_EQ(psp, machine.dos().interpreter_end());
     EXPECT_TRUE(machine.arena().empty());
-    EXPECT_EQ(machine.read_word(model::linear(0x0070, 0x0024)), 0) << "no list of lists";
-    const char header = char(machine.read_byte(model::linear(uint16_t(psp - 1), 0)));
+    EXPECT_EQ(machine.memory().read_word(model::linear(0x0070, 0x0024)), 0) << "no list of lists";
+    const char header = char(machine.memory().read_byte(model::linear(uint16_t(psp - 1), 0)));
     EXPECT_NE(header, model::kMiddleBlock) << "no block header below the program";
     EXPECT_NE(header, model::kLastBlock) << "no block header below the program";
-    EXPECT_EQ(machine.read_word(model::linear(psp, kPspMemoryTop)), machine.memory_top());
-    EXPECT_EQ(machine.read_word(model::linear(psp, kPspEnvironment)), 0);
-    EXPECT_EQ(machine.read_word(model::linear(machine.parent_psp(), kPspEnvironment)), 0);
+    EXPECT_EQ(machine.memory().read_word(model::linear(psp, kPspMemoryTop)),
+              machine.dos().memory_top());
+    EXPECT_EQ(machine.memory().read_word(model::linear(psp, kPspEnvironment)), 0);
+    EXPECT_EQ(
+        machine.memory().read_word(model::linear(machine.dos().parent_psp(), kPspEnvironment)), 0);
     EXPECT_TRUE(
-        model::read_environment(machine.memory(), machine.parent_environment(), 256).empty());
-    EXPECT_EQ(machine.read_bytes(model::linear(psp, 0x80), 4), "\x02 x\r");
+        model::read_environment(machine.memory(), machine.dos().parent_environment(), 256).empty());
+    EXPECT_EQ(machine.memory().read_bytes(model::linear(psp, 0x80), 4), "\x02 x\r");
 
     // The whole block up to the top of memory is the program's, and not a byte more.
-    const uint32_t top = model::linear(machine.memory_top(), 0);
-    machine.note_program_write(model::linear(psp, 0), 1);
-    machine.note_program_write(top - 2, 2);
+    const uint32_t top = model::linear(machine.dos().memory_top(), 0);
+    machine.memory().note_program_write(model::linear(psp, 0), 1);
+    machine.memory().note_program_write(top - 2, 2);
     EXPECT_TRUE(machine.records().stray_writes.empty());
-    machine.note_program_write(top - 1, 2);
+    machine.memory().note_program_write(top - 1, 2);
     EXPECT_EQ(machine.records().stray_writes.size(), 1u);
 
     EXPECT_EQ(model::execute(machine, regs).ending, model::Ending::kInt20);
@@ -252,7 +256,7 @@ TEST(Loader, LoadProgram_ExeGetsItsMaximumAllocation) {
     const model::Block rest = model::read_block(machine.memory(), uint16_t(psp + block.paragraphs));
     EXPECT_EQ(rest.signature, model::kLastBlock);
     EXPECT_EQ(rest.owner, model::kFreeOwner);
-    EXPECT_EQ(psp + block.paragraphs + 1 + rest.paragraphs, machine.memory_top());
+    EXPECT_EQ(psp + block.paragraphs + 1 + rest.paragraphs, machine.dos().memory_top());
 
     EXPECT_EQ(model::execute(machine, regs).exit_status, 7);
 }
@@ -275,7 +279,7 @@ TEST(Loader, LoadProgram_ExeMaximumIsCappedAtFreeMemory) {
 
     const model::Block block = model::read_block(machine.memory(), uint16_t(psp - 1));
     EXPECT_EQ(block.signature, model::kLastBlock);
-    EXPECT_EQ(psp + block.paragraphs, machine.memory_top());
+    EXPECT_EQ(psp + block.paragraphs, machine.dos().memory_top());
 }
 
 // A last-page count of 0 means a whole last page: a 1,024-byte file of two pages loads its
@@ -293,7 +297,7 @@ TEST(Loader, LoadProgram_ExeLastPageCountZeroIsAWholePage) {
     const uint16_t psp = regs.ds;
     EXPECT_EQ(model::read_block(machine.memory(), uint16_t(psp - 1)).paragraphs,
               0x10 + 992 / 16 + 0x10);
-    EXPECT_EQ(machine.read_byte(model::linear(uint16_t(psp + 0x10), 991)), 0xA5);
+    EXPECT_EQ(machine.memory().read_byte(model::linear(uint16_t(psp + 0x10), 991)), 0xA5);
     EXPECT_EQ(model::execute(machine, regs).exit_status, 7);
 }
 

@@ -1,7 +1,9 @@
 // The BIOS, mouse driver and DOS services as a program reaches them through interrupts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,9 +75,9 @@ TEST_P(BiosVideo, Interrupt_AnswersAsTheCardsBiosDoes) {
     EXPECT_EQ(ega.bx, test.ega_bx);
     EXPECT_EQ(ega.cx, test.ega_cx);
     EXPECT_EQ(equipment.ax & 0x30, test.video_bits);
-    EXPECT_EQ(machine.read_word(model::linear(0x40, 0x10)), equipment.ax);
-    EXPECT_EQ(machine.read_byte(model::linear(0x40, 0x49)), test.mode);
-    EXPECT_EQ(machine.read_word(model::linear(0x40, 0x63)), test.crtc);
+    EXPECT_EQ(machine.memory().read_word(model::linear(0x40, 0x10)), equipment.ax);
+    EXPECT_EQ(machine.memory().read_byte(model::linear(0x40, 0x49)), test.mode);
+    EXPECT_EQ(machine.memory().read_word(model::linear(0x40, 0x63)), test.crtc);
     EXPECT_EQ(first, test.first_status);
     EXPECT_EQ(changing, test.changing_status);
 }
@@ -140,7 +142,7 @@ TEST(Bios, MemorySize_ReportsConfiguredKilobytes) {
     machine.interrupt(0x12, regs);
 
     EXPECT_EQ(regs.ax, 512);
-    EXPECT_EQ(machine.read_word(model::linear(0x40, 0x13)), 512);
+    EXPECT_EQ(machine.memory().read_word(model::linear(0x40, 0x13)), 512);
 }
 
 TEST(Mouse, Reset_AnswersOnlyWithADriver) {
@@ -196,7 +198,7 @@ TEST(Dos, SelectDisk_ChangesOnlyToValidDrivesAndAlwaysCountsLetters) {
     }
 
     EXPECT_EQ(answers, (std::vector<uint8_t>{5, 5, 5}));
-    EXPECT_EQ(machine.current_drive(), 0);
+    EXPECT_EQ(machine.dos().current_drive(), 0);
     EXPECT_EQ(machine.records().selected_disks, (std::vector<uint8_t>{1, 0, 7}));
 }
 
@@ -208,7 +210,7 @@ TEST(Dos, DriveValid_OnlyBelowTheLetterCount) {
     const model::Machine machine(config);
     std::string valid;
     for (uint8_t drive = 0; drive < 8; ++drive)
-        valid += machine.drive_valid(drive) ? char('A' + drive) : '-';
+        valid += machine.dos().drive_valid(drive) ? char('A' + drive) : '-';
     EXPECT_EQ(valid, "A-C-E---");
 }
 
@@ -311,7 +313,7 @@ TEST_P(DosRegisters, Interrupt_ChangesOnlyWhatTheFunctionReturns) {
     if (test.configure) test.configure(config);
     model::Machine machine(config);
     const uint16_t psp = model::load_program(machine, {0xC3}, "").cs;
-    machine.write_bytes(model::linear(psp, kTextOffset), "Hi$");
+    machine.memory().write_bytes(model::linear(psp, kTextOffset), "Hi$");
     Registers regs = filled(psp);
     test.in(regs);
     Registers expected = regs;
@@ -321,7 +323,7 @@ TEST_P(DosRegisters, Interrupt_ChangesOnlyWhatTheFunctionReturns) {
 
     EXPECT_EQ(differences(expected, regs), "");
     EXPECT_EQ(machine.output(1), test.displayed);
-    const model::FarPointer vector = machine.vector(0x60);
+    const model::FarPointer vector = machine.memory().vector(0x60);
     EXPECT_EQ(model::hex(vector.segment, 4) + ":" + model::hex(vector.offset, 4),
               model::hex(test.vector_60h.segment, 4) + ":" + model::hex(test.vector_60h.offset, 4));
     // A function the DOS lacks is an answer of that DOS, not a service the model leaves out.
@@ -335,6 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
         // DOSBox leaves every register as it was (measured), AL included.
         RegisterCase{"DisplayString_09h", {}, with_ax(0x0900), unchanged, "Hi"},
         RegisterCase{"CurrentDrive_19h", {}, with_ax(0x19FF), ax_becomes(0x1902)},
+        RegisterCase{"CurrentDrive_19hOnDos1", dos(1), with_ax(0x19FF), ax_becomes(0x1902)},
         RegisterCase{"SetVector_25h",
                      {},
                      [](Registers& r) {
@@ -416,6 +419,92 @@ INSTANTIATE_TEST_SUITE_P(
         RegisterCase{"ListOfLists_52hMissingOnDos1", dos(1), with_ax(0x52FF), ax_becomes(0x5200)}),
     CaseName());
 
+// What the worst DOS changed of a call's registers, by name: the halves of AX, the other
+// registers, CF, DF and the other status flags apart, and "upper" for any upper half.
+std::string worst_dos_changes(const Registers& plain, const Registers& worst) {
+    std::string names;
+    const auto note = [&names](const char* name, bool changed) {
+        if (changed) names += names.empty() ? name : std::string(" ") + name;
+    };
+    note("AH", plain.ax >> 8 != worst.ax >> 8);
+    note("AL", uint8_t(plain.ax) != uint8_t(worst.ax));
+    const uint16_t Registers::*const words[] = {&Registers::bx, &Registers::cx, &Registers::dx,
+                                                &Registers::si, &Registers::di, &Registers::bp,
+                                                &Registers::sp, &Registers::ds, &Registers::es,
+                                                &Registers::ss, &Registers::fs, &Registers::gs};
+    const char* const word_names[] = {"bx", "cx", "dx", "si", "di", "bp",
+                                      "sp", "ds", "es", "ss", "fs", "gs"};
+    for (size_t i = 0; i < std::size(words); ++i)
+        note(word_names[i], plain.*words[i] != worst.*words[i]);
+    const uint16_t flags = plain.flags ^ worst.flags;
+    note("CF", flags & model::kCarryFlag);
+    note("DF", flags & model::kDirectionFlag);
+    note("status", flags & ~(model::kCarryFlag | model::kDirectionFlag));
+    note("upper", !std::equal(std::begin(plain.upper), std::end(plain.upper), worst.upper));
+    return names;
+}
+
+struct WorstDosCase {
+    const char* name;
+    uint8_t number;
+    std::function<void(Registers&)> in; // changes to the filled registers
+    const char* changed;                // what worst_dos_changes names
+};
+
+void PrintTo(const WorstDosCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
+class WorstDosCall : public testing::TestWithParam<WorstDosCase> {};
+
+// The worst DOS changes what the service's row lets it, on a program loaded as for DosRegisters,
+// and never what the service answers in.
+TEST_P(WorstDosCall, Interrupt_ChangesWhatTheRowAllows) {
+    const WorstDosCase& test = GetParam();
+    Registers after[2];
+    for (const bool worst : {false, true}) {
+        Config config;
+        if (worst) config.contract_changes = model::kEveryChange;
+        model::Machine machine(config);
+        const uint16_t psp = model::load_program(machine, {0xC3}, "").cs;
+        machine.memory().write_bytes(model::linear(psp, kTextOffset), "Hi$");
+        Registers regs = filled(psp);
+        test.in(regs);
+        machine.interrupt(test.number, regs);
+        ASSERT_EQ(machine.records().fault, "");
+        after[worst] = regs;
+    }
+    EXPECT_EQ(worst_dos_changes(after[0], after[1]), test.changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WorstDosCall,
+    testing::Values(
+        WorstDosCase{"CurrentDrive_19hAnswersInAl", 0x21, with_ax(0x19FF),
+                     "AH fs gs CF DF status upper"},
+        WorstDosCase{"Version_30hAnswersInAx", 0x21, with_ax(0x3000), "fs gs CF DF status upper"},
+        WorstDosCase{"Write_40hAnswersInCarry", 0x21,
+                     [](Registers& r) {
+                         r.ax = 0x4000;
+                         r.bx = 1;
+                         r.cx = 2;
+                     },
+                     "fs gs DF status upper"},
+        // EXEC's own return already changes all it may.
+        WorstDosCase{"Exec_4bhNothingMore", 0x21, with_ax(0x4B00), ""},
+        WorstDosCase{"DisplayCombination_10hAlsoBpSiDi", 0x10, with_ax(0x1A00),
+                     "AH si di bp fs gs CF DF status upper"},
+        WorstDosCase{"EgaInformation_10hAlsoBpSiDi", 0x10,
+                     [](Registers& r) {
+                         r.ax = 0x1200;
+                         r.bx = 0x0010;
+                     },
+                     "si di bp fs gs CF DF status upper"},
+        WorstDosCase{"Equipment_11hAnswersInAx", 0x11, with_ax(0x0000), "fs gs CF DF status upper"},
+        WorstDosCase{"MouseReset_33hAnswersInAxAndBx", 0x33, with_ax(0x0000),
+                     "fs gs CF DF status upper"}),
+    CaseName());
+
 struct DirectoryCase {
     const char* name;
     std::string path;
@@ -433,7 +522,8 @@ TEST_P(DosCurrentDirectory, CurrentDirectory_BufferMustBeTheProgramsAll64Bytes) 
     config.directories[2] = test.path;
     model::Machine machine(config);
     const uint16_t psp = model::load_program(machine, {0xC3}, "").cs;
-    const uint32_t buffer = model::linear(psp, 0) + machine.program_paragraphs() * 16u - test.room;
+    const uint32_t buffer =
+        model::linear(psp, 0) + machine.dos().program_paragraphs() * 16u - test.room;
     Registers regs = registers(0x4700, kUntouched, kUntouched, 0);
     regs.ds = uint16_t(buffer >> 4);
     regs.si = uint16_t(buffer & 0xF);
@@ -441,7 +531,7 @@ TEST_P(DosCurrentDirectory, CurrentDirectory_BufferMustBeTheProgramsAll64Bytes) 
     machine.interrupt(0x21, regs);
 
     EXPECT_EQ(regs.flags & model::kCarryFlag, 0);
-    EXPECT_EQ(machine.read_bytes(buffer, uint32_t(test.text.size())), test.text);
+    EXPECT_EQ(machine.memory().read_bytes(buffer, uint32_t(test.text.size())), test.text);
     const auto& strays = machine.records().stray_writes;
     ASSERT_EQ(strays.size(), test.stray ? 1u : 0u);
     if (test.stray) {
@@ -522,11 +612,12 @@ TEST_P(DosResize, Resize_JoinsFreeBlocksAndAnswersAsDosDoes) {
                         {model::kMiddleBlock, model::kFreeOwner, 0x30, {}},
                         {model::kMiddleBlock, model::kFreeOwner, 0x1F, {}},
                         {model::kLastBlock, 0x0777, 0x10, {}}});
-    machine.set_first_mcb(kResizeFirst);
-    machine.set_program(kCaller, 0);
+    machine.dos().set_first_mcb(kResizeFirst);
+    machine.dos().set_program(kCaller, 0);
     if (test.damage == Damage::kFirstFreeHeader)
-        machine.write_byte(model::linear(kBlockA + 0x100, 0), '#');
-    if (test.damage == Damage::kNoHeader) machine.write_byte(model::linear(test.segment - 1, 0), 0);
+        machine.memory().write_byte(model::linear(kBlockA + 0x100, 0), '#');
+    if (test.damage == Damage::kNoHeader)
+        machine.memory().write_byte(model::linear(test.segment - 1, 0), 0);
     const model::Block before = model::read_block(machine.memory(), uint16_t(test.segment - 1));
     model::Registers regs = registers(0x4A00, test.paragraphs);
     regs.es = test.segment;
@@ -598,10 +689,11 @@ TEST(Dos, Resize_ChainPastSegmentFFFFh) {
         SCOPED_TRACE(c.name);
         model::Machine machine;
         model::write_chain(machine.memory(), kFirst, c.chain);
-        machine.set_first_mcb(kFirst);
-        machine.set_program(kBlock, 0);
+        machine.dos().set_first_mcb(kFirst);
+        machine.dos().set_program(kBlock, 0);
         const uint16_t rest_segment = uint16_t(kBlock + c.after.paragraphs);
-        const std::string rest_before = machine.read_bytes(model::linear(rest_segment, 0), 16);
+        const std::string rest_before =
+            machine.memory().read_bytes(model::linear(rest_segment, 0), 16);
         model::Registers regs = registers(0x4A00, c.paragraphs);
         regs.es = kBlock;
 
@@ -622,7 +714,7 @@ TEST(Dos, Resize_ChainPastSegmentFFFFh) {
             EXPECT_EQ(rest.owner, c.rest->owner);
             EXPECT_EQ(rest.paragraphs, c.rest->paragraphs);
         } else {
-            EXPECT_EQ(machine.read_bytes(model::linear(rest_segment, 0), 16), rest_before);
+            EXPECT_EQ(machine.memory().read_bytes(model::linear(rest_segment, 0), 16), rest_before);
         }
     }
 }

@@ -42,17 +42,18 @@ TEST_P(WriteCheck, NoteProgramWrite_KeepsOnlyWritesOutsideTheAllowedMemory) {
     config.writes_parent_environment = true;
     model::Machine machine(config);
     model::load_program(machine, {0xc3}, "");
-    machine.allow_writes(kAllowedRange, kAllowedRange + kAllowedBytes);
-    const uint16_t environment = machine.parent_environment();
+    machine.memory().allow_writes(kAllowedRange, kAllowedRange + kAllowedBytes);
+    const uint16_t environment = machine.dos().parent_environment();
     const uint32_t program_bytes =
-        model::read_block(machine.memory(), uint16_t(machine.program_psp() - 1)).paragraphs * 16u;
-    const uint32_t bases[] = {model::linear(machine.program_psp(), 0),
-                              model::linear(machine.program_psp(), 0) + program_bytes,
+        model::read_block(machine.memory(), uint16_t(machine.dos().program_psp() - 1)).paragraphs *
+        16u;
+    const uint32_t bases[] = {model::linear(machine.dos().program_psp(), 0),
+                              model::linear(machine.dos().program_psp(), 0) + program_bytes,
                               model::linear(environment, 0),
                               model::linear(uint16_t(environment - 1), 0), kAllowedRange};
     const uint32_t at = bases[int(test.base)] + uint32_t(test.offset);
 
-    machine.note_program_write(at, test.size);
+    machine.memory().note_program_write(at, test.size);
 
     EXPECT_EQ(machine.records().stray_writes.empty(), test.allowed);
 }
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WriteCheckEnvironment, OnlyForAProgramThatEditsItsParentsBlock) {
     model::Machine machine;
     model::load_program(machine, {0xc3}, "");
-    machine.note_program_write(model::linear(machine.parent_environment(), 0), 1);
+    machine.memory().note_program_write(model::linear(machine.dos().parent_environment(), 0), 1);
     EXPECT_EQ(machine.records().stray_writes.size(), 1u);
 }
 
@@ -104,7 +105,7 @@ TEST(WriteCheckEnvironment, SizeAfterTheLastResizeRequest) {
         model::MachineConfig config;
         config.writes_parent_environment = true;
         model::Machine machine(config); // nothing loaded: the environment has free memory after it
-        const uint16_t environment = machine.parent_environment();
+        const uint16_t environment = machine.dos().parent_environment();
         model::Registers regs{};
         regs.ax = 0x4A00;
         regs.bx = c.request;
@@ -112,9 +113,9 @@ TEST(WriteCheckEnvironment, SizeAfterTheLastResizeRequest) {
         machine.interrupt(0x21, regs);
         const uint32_t base = model::linear(environment, 0);
 
-        machine.note_program_write(base + c.last_allowed, 1);
+        machine.memory().note_program_write(base + c.last_allowed, 1);
         EXPECT_TRUE(machine.records().stray_writes.empty()) << "last byte";
-        machine.note_program_write(base + c.last_allowed + 1, 1);
+        machine.memory().note_program_write(base + c.last_allowed + 1, 1);
         EXPECT_EQ(machine.records().stray_writes.size(), 1u) << "one byte beyond";
     }
 }

@@ -42,8 +42,8 @@ TEST(Environment, Find_FirstVariableOfExactlyThatName) {
 // read as a variable.
 TEST(Environment, Find_NoEnvironmentSegment) {
     HostMachine host;
-    host.machine.write_word(model::linear(host.machine.program_psp(), 0x2c), 0);
-    host.machine.write_bytes(0, std::string("COMSPEC=V:\0\0", 12));
+    host.machine.memory().write_word(model::linear(host.machine.dos().program_psp(), 0x2c), 0);
+    host.machine.memory().write_bytes(0, std::string("COMSPEC=V:\0\0", 12));
     EXPECT_EQ(value_of("COMSPEC"), std::nullopt);
 }
 
@@ -52,9 +52,11 @@ TEST(Environment, Find_UnclosedBlockIsBounded) {
     HostMachine host;
     const uint16_t segment = 0x8000;
     for (uint32_t i = 0; i < 0x10000; ++i)
-        host.machine.write_byte(model::linear(segment, 0) + i, 'X');
-    host.machine.write_bytes(model::linear(segment, 0x8100), std::string("COMSPEC=Z:\0\0", 12));
-    host.machine.write_word(model::linear(host.machine.program_psp(), 0x2c), segment);
+        host.machine.memory().write_byte(model::linear(segment, 0) + i, 'X');
+    host.machine.memory().write_bytes(model::linear(segment, 0x8100),
+                                      std::string("COMSPEC=Z:\0\0", 12));
+    host.machine.memory().write_word(model::linear(host.machine.dos().program_psp(), 0x2c),
+                                     segment);
     EXPECT_EQ(value_of("COMSPEC"), std::nullopt);
 }
 
@@ -77,12 +79,13 @@ TEST(Environment, Find_UnclosedBlockEqualsSignAtTheLimit) {
         const uint16_t segment = 0x8000;
         const uint16_t start = uint16_t(c.equals_sign - name.size());
         for (uint32_t i = 0; i < 0x10000; ++i)
-            host.machine.write_byte(model::linear(segment, 0) + i, 'X');
+            host.machine.memory().write_byte(model::linear(segment, 0) + i, 'X');
         // One long variable up to the last one, which runs into the limit with no NUL after.
-        host.machine.write_byte(model::linear(segment, uint16_t(start - 1)), 0);
-        host.machine.write_bytes(model::linear(segment, start),
-                                 name + "=Z:" + std::string(1, '\0'));
-        host.machine.write_word(model::linear(host.machine.program_psp(), 0x2c), segment);
+        host.machine.memory().write_byte(model::linear(segment, uint16_t(start - 1)), 0);
+        host.machine.memory().write_bytes(model::linear(segment, start),
+                                          name + "=Z:" + std::string(1, '\0'));
+        host.machine.memory().write_word(model::linear(host.machine.dos().program_psp(), 0x2c),
+                                         segment);
         EXPECT_EQ(value_of("COMSPEC"), c.comspec);
     }
 }

@@ -34,14 +34,14 @@ TEST_P(TopdiskDrives, SelectEachDrive_LeavesTheHighestValidOneCurrent) {
     EXPECT_EQ(count, c.letters);
     EXPECT_EQ(host.machine.records().selected_disks, std::vector<uint8_t>{c.current})
         << "the count comes from selecting the current drive";
-    EXPECT_EQ(host.machine.current_drive(), c.current);
+    EXPECT_EQ(host.machine.dos().current_drive(), c.current);
 
     topdisk::select_each_drive(count);
     std::vector<uint8_t> selects = {c.current};
     for (unsigned drive = 0; drive < c.letters; ++drive)
         selects.push_back(uint8_t(drive));
     EXPECT_EQ(host.machine.records().selected_disks, selects);
-    EXPECT_EQ(host.machine.current_drive(), c.last);
+    EXPECT_EQ(host.machine.dos().current_drive(), c.last);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, TopdiskDrives,

@@ -213,7 +213,7 @@ std::string ending(const model::RunResult& result) {
 
 // The interpreter's variables, read within its block as the run left it.
 std::vector<std::string> parent_environment(const model::Machine& machine) {
-    const uint16_t segment = machine.parent_environment();
+    const uint16_t segment = machine.dos().parent_environment();
     return model::read_environment(
         machine.memory(), segment,
         model::read_block(machine.memory(), uint16_t(segment - 1)).paragraphs * 16u);
@@ -242,7 +242,7 @@ void report(const model::Machine& machine, const model::RunResult& result,
         if (handle > 2) print_stream(("handle " + std::to_string(handle)).c_str(), bytes);
     std::cout << ending(result) << "\n";
 
-    const uint8_t drive = machine.current_drive();
+    const uint8_t drive = machine.dos().current_drive();
     std::cout << "current drive: " << drive_name(drive);
     if (drive != machine.config().current_drive)
         std::cout << "  (changed from " << drive_name(machine.config().current_drive) << ")";
