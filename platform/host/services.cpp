@@ -1,4 +1,5 @@
-// The platform services over the modelled PC, through its typed and register faces.
+// The platform services over the modelled PC: each DOS and BIOS service through the model's
+// interrupt, as the program's INT would issue it; memory and ports read and written in place.
 #include "platform/services.h"
 
 #include "platform/interrupt.h"
