@@ -99,11 +99,14 @@ uint16_t environment_capacity() {
 
 namespace {
 
-// Asks DOS for the block's capacity, once, since each time is a resize request, and gives the
-// bytes in use: string by string to the empty one that closes the list, 0 when the list has no
-// end within the block as the walk found it (a refused resize may have joined free memory to
-// it, whose bytes are not strings of the list). A block whose first byte is NUL is an empty list,
-// as DOS and the interpreter read it.
+// Asks DOS for the block's capacity (a resize request) and gives the bytes in use: string by
+// string to the empty one that closes the list, 0 when the list has no end within the block as
+// the walk found it (a refused resize may have joined free memory to it, whose bytes are not
+// strings of the list). A block whose first byte is NUL is an empty list, as DOS and the
+// interpreter read it. Nothing but the segment is kept, so that every count is of the block as it
+// is then, after the store's own edits: each used and each free asks DOS again, and the store
+// asks three times for a new variable (find, then free and used to append), four for a replaced
+// one and two for a deleted one.
 uint16_t measure(uint16_t& capacity) {
     capacity = environment_capacity();
     const uint16_t segment = parent_environment.environment_segment;

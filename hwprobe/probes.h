@@ -1,4 +1,4 @@
-// The two probes that go through software interrupts.
+// The mouse and memory probes: the mouse driver's reset (interrupt 33h) and BIOS interrupt 12h.
 #pragma once
 
 #include <stdint.h>

@@ -1,4 +1,6 @@
-// The one routine through which every interrupt is issued in real mode.
+// The general interrupt call in real mode, over a register record, for the test programs that
+// issue what no tool needs; the tools issue each of their services in place (backend.h), where
+// the compiler is told what the service may change.
 //
 // bool software_interrupt(uint8_t number, CpuRegisters& regs), called with -mregparm=3:
 // EAX = number, EDX = near address of the record {ds, es, si, di, ax, bx, cx, dx}.

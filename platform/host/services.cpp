@@ -1,10 +1,16 @@
-// The platform services over the modelled PC, through its typed and register faces.
+// The platform services over the modelled PC: each DOS and BIOS service through the model's
+// interrupt, as the program's INT would issue it; memory and ports read and written in place.
 #include "platform/services.h"
 
 #include "platform/interrupt.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "model/hex.h"
 #include "model/machine.h"
 
 namespace platform {
@@ -42,9 +48,77 @@ bool carry(const model::Registers& regs) {
     return (regs.flags & model::kCarryFlag) != 0;
 }
 
-uint16_t offset_of(const void* own) {
-    return uint16_t(static_cast<const uint8_t*>(own) -
-                    (machine().memory().data() + linear({own_process_header().segment, 0})));
+constexpr uint32_t kSegmentBytes = 0x10000;
+
+// What a near pointer of the tool's logic gives DOS. On DOS all the program's bytes lie in its
+// own segment, so DOS finds them at the pointer's offset. On the host only what own_data() gives
+// lies there, in the modelled memory; the logic's constants and variables (a banner, a path, a
+// parameter block) lie in the host's. For the call, those bytes are copied to the top of the
+// program's block, where its stack would be, and the block has its own bytes back afterwards, so
+// the service reads what the program passed and a test sees the block the program left. Bytes
+// in modelled memory outside the segment cannot be reached through a near pointer: the test
+// stops there, since on DOS the service would read other bytes.
+class NearBytes {
+public:
+    NearBytes() = default;
+    NearBytes(const NearBytes&) = delete;
+    NearBytes& operator=(const NearBytes&) = delete;
+
+    ~NearBytes() {
+        for (const Lent& lent : lent_)
+            machine().memory().write_bytes(lent.address, lent.saved);
+    }
+
+    // The offset in the program's segment at which DOS finds the `count` bytes at `bytes`; bytes
+    // lent in one call lie one below the other.
+    uint16_t offset_of(const void* bytes, uint32_t count) {
+        model::Memory& memory = machine().memory();
+        const uint32_t segment = model::linear(machine().dos().program_psp(), 0);
+        const auto* byte = static_cast<const uint8_t*>(bytes);
+        if (byte >= memory.data() && byte < memory.data() + model::kMemorySize) {
+            const uint32_t address = uint32_t(byte - memory.data());
+            if (address < segment || address + count > segment + kSegmentBytes)
+                throw std::logic_error("a near pointer to " + hex(address) +
+                                       ", outside the program's segment at " + hex(segment));
+            return uint16_t(address - segment);
+        }
+        return lend(segment, byte, count);
+    }
+
+private:
+    struct Lent {
+        uint32_t address;
+        std::string saved; // what the block held there
+    };
+
+    uint16_t lend(uint32_t segment, const uint8_t* bytes, uint32_t count) {
+        model::Memory& memory = machine().memory();
+        const uint32_t top = lent_.empty()
+                                 ? segment + std::min(machine().dos().program_paragraphs() *
+                                                          uint32_t(kParagraphBytes),
+                                                      kSegmentBytes)
+                                 : lent_.back().address;
+        // Never over the process header, which the services read on their own.
+        if (top < segment + ProgramSegmentPrefix::kSizeBytes + count)
+            throw std::logic_error("no room in the program's block for " + std::to_string(count) +
+                                   " bytes that DOS is to read");
+        const uint32_t address = top - count;
+        lent_.push_back({address, memory.read_bytes(address, count)});
+        memory.write_bytes(address, std::string_view(reinterpret_cast<const char*>(bytes), count));
+        return uint16_t(address - segment);
+    }
+
+    static std::string hex(uint32_t value) { return model::hex(value, 5) + "h"; }
+
+    std::vector<Lent> lent_;
+};
+
+// The bytes of a text that ends with `end`, the end included.
+uint32_t length_to(const char* text, char end) {
+    uint32_t length = 0;
+    while (text[length] != end)
+        ++length;
+    return length + 1;
 }
 
 } // namespace
@@ -108,8 +182,9 @@ int16_t call_interrupt(int16_t number, const InterruptRegisters& in, InterruptRe
 }
 
 uint16_t display_string(const char* text) {
+    NearBytes near;
     model::Registers regs = own_registers(0x0900);
-    regs.dx = offset_of(text);
+    regs.dx = near.offset_of(text, length_to(text, '$'));
     return issue(0x21, regs).ax;
 }
 
@@ -132,9 +207,13 @@ uint16_t parse_file_name(uint16_t text, uint16_t fcb) {
 }
 
 int16_t write_handle(uint16_t handle, const char* bytes, uint16_t count) {
-    const auto written =
-        machine().dos().write(handle, reinterpret_cast<const uint8_t*>(bytes), count);
-    return written ? int16_t(*written) : int16_t(-1);
+    NearBytes near;
+    model::Registers regs = own_registers(0x4000);
+    regs.bx = handle;
+    regs.cx = count;
+    regs.dx = near.offset_of(bytes, count);
+    regs = issue(0x21, regs);
+    return carry(regs) ? int16_t(-1) : int16_t(regs.ax);
 }
 
 bool current_directory(uint8_t drive, uint16_t buffer) {
@@ -153,9 +232,10 @@ ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs) {
 }
 
 uint16_t load_and_execute(const char* path, const ExecParameterBlock* block) {
+    NearBytes near;
     model::Registers regs = own_registers(0x4b00);
-    regs.dx = offset_of(path);
-    regs.bx = offset_of(block);
+    regs.dx = near.offset_of(path, length_to(path, '\0'));
+    regs.bx = near.offset_of(block, sizeof *block);
     regs = issue(0x21, regs);
     return carry(regs) ? regs.ax : 0;
 }

@@ -1,5 +1,5 @@
 // The batch launcher's own logic on the host: its words, the child's path and tail, the
-// parameter block, and the usage path of its main routine.
+// parameter block, and its main routine's two parts up to and through EXEC.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +8,7 @@
 #include "batrun/child.h"
 #include "batrun/words.h"
 #include "host_machine.h"
+#include "model/contract.h"
 #include "platform/services.h"
 #include "tests/case_name.h"
 
@@ -156,5 +157,76 @@ TEST(Batrun, Run_UsageUnlessTwoWords) {
         EXPECT_TRUE(host.machine.records().exec_requests.empty()) << "[" << tail << "]";
     }
 }
+
+// What a DOS without file control blocks in the tail leaves: drive 0, eleven blanks.
+const std::string kBlankFcb = std::string(1, '\0') + std::string(11, ' ') + std::string(4, '\0');
+
+struct LaunchCase {
+    const char* name;
+    std::string tail;
+    uint16_t exec_error; // what DOS answers the EXEC with
+    int16_t status;      // prepare()'s, or launch()'s when prepare() asked for the launch
+    std::string path;    // empty: no EXEC
+    std::string child_tail;
+    std::string err;
+};
+
+void PrintTo(const LaunchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BatrunLaunch : public testing::TestWithParam<std::tuple<LaunchCase, bool>> {};
+
+// The path, the parameter block and the texts of a failure are batrun's own variables and
+// constants, which on the host lie outside the modelled memory that DOS reads; the worst DOS
+// changes what the contract allows after each call.
+TEST_P(BatrunLaunch, PrepareAndLaunch_ExecAsDosSeesIt) {
+    const auto& [c, worst] = GetParam();
+    model::MachineConfig config;
+    config.exec_error = c.exec_error;
+    if (worst) config.contract_changes = model::kEveryChange;
+    HostMachine host{config, c.tail};
+
+    int16_t status = batrun::prepare(platform::own_process_header());
+    if (status == batrun::kLaunch) status = batrun::launch();
+
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(host.machine.output(platform::kStandardError), c.err);
+    EXPECT_EQ(host.machine.output(platform::kStandardOutput), "");
+    const auto& requests = host.machine.records().exec_requests;
+    ASSERT_EQ(requests.size(), c.path.empty() ? 0u : 1u);
+    if (c.path.empty()) return;
+    EXPECT_EQ(requests[0].path, c.path);
+    EXPECT_EQ(requests[0].tail, char(c.child_tail.size()) + c.child_tail + '\r');
+    EXPECT_EQ(requests[0].environment,
+              platform::own_header_word(platform::ProgramSegmentPrefix::kEnvironmentSegment));
+    EXPECT_EQ(requests[0].fcb1, kBlankFcb);
+    EXPECT_EQ(requests[0].fcb2, kBlankFcb);
+}
+
+const std::string kLongestPath = std::string(63, 'p');
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, BatrunLaunch,
+    testing::Combine(
+        testing::Values(LaunchCase{"ChildRan", " y:command.com batchfile.name", 0, 0,
+                                   "y:command.com", "/c batchfile.name", ""},
+                        LaunchCase{"LongestPath", " " + kLongestPath + " x", 0, 0, kLongestPath,
+                                   "/c x", ""},
+                        LaunchCase{"FileNotFound", " y:command.com x.bat", 2, 2, "y:command.com",
+                                   "/c x.bat", "y:command.com: cannot run (file not found)\r\n"},
+                        LaunchCase{"BadFormat", " y:command.com x.bat", 11, 11, "y:command.com",
+                                   "/c x.bat", "y:command.com: cannot run (bad format)\r\n"},
+                        LaunchCase{"AnotherCode", " y:command.com x.bat", 4, 4, "y:command.com",
+                                   "/c x.bat", "y:command.com: cannot run (error 4)\r\n"},
+                        LaunchCase{"BatchFileRefused", " DEMORUN.BAT z:\\command.com", 0, 11, "",
+                                   "", "DEMORUN.BAT: cannot run (batch file)\r\n"},
+                        LaunchCase{"PathTooLong", " " + kLongestPath + "q x", 0, 3, "", "",
+                                   kLongestPath + "q: cannot run (path too long)\r\n"}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<BatrunLaunch::ParamType>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "_WorstDos" : "_PlainDos");
+    });
 
 } // namespace

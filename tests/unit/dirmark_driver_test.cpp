@@ -107,6 +107,9 @@ TEST(DirmarkDriverPathLimit, Run_LongestDirectoryStringOrStatus3) {
                 machine.memory().write_bytes(model::linear(regs.ds, regs.si),
                                              std::string(length, 'P') + '\0');
                 break;
+            case 0x40: // the banner and the messages, written in full
+                regs.ax = regs.cx;
+                break;
             case 0x4A: {
                 const model::ResizeAnswer answer = machine.dos().resize_block(regs.es, regs.bx);
                 regs.bx = answer.largest;

@@ -1,9 +1,11 @@
-// The last-drive selector's DOS calls on the host: the count, then one select per drive number.
+// The last-drive selector on the host: the count, one select per drive number, and its main
+// routine's texts.
 #include "topdisk/topdisk.h"
 
 #include <gtest/gtest.h>
 
 #include "host_machine.h"
+#include "platform/authorship.h"
 #include "tests/case_name.h"
 
 namespace {
@@ -52,6 +54,46 @@ INSTANTIATE_TEST_SUITE_P(Counts, TopdiskDrives,
                                          DriveCase{"Count26", 2, 26, {0, 1, 2, 25}, 25},
                                          DriveCase{"Count32", 2, 32, {2, 26, 31}, 31},
                                          DriveCase{"NoneValidBelowCount", 3, 3, {3}, 3}),
+                         CaseName());
+
+struct RunCase {
+    const char* name;
+    const char* tail;
+    std::string out;
+    std::vector<uint8_t> selects; // on the default machine: C: current, five letters
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TopdiskRun : public testing::TestWithParam<RunCase> {};
+
+// The banner and the help are the tool's own constants, which on the host lie outside the
+// modelled memory that DOS function 09h reads.
+TEST_P(TopdiskRun, Run_WritesItsTextThroughDos) {
+    const RunCase& c = GetParam();
+    HostMachine host{{}, c.tail};
+
+    EXPECT_EQ(topdisk::run(), 0);
+    EXPECT_EQ(host.machine.output(platform::kStandardOutput), c.out);
+    EXPECT_EQ(host.machine.output(platform::kStandardError), "");
+    EXPECT_EQ(host.machine.records().selected_disks, c.selects);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, TopdiskRun,
+                         testing::Values(RunCase{"Banner",
+                                                 "",
+                                                 std::string("\n\rTopdisk  Version 1.0a ") +
+                                                     platform::kAuthorshipNotice + "\n\r",
+                                                 {2, 0, 1, 2, 3, 4}},
+                                         RunCase{"Help",
+                                                 " /?",
+                                                 std::string("TOPDISK ") + BATTOOLS_VERSION +
+                                                     " makes the last valid drive current.\r\n"
+                                                     "Usage: TOPDISK\r\n"
+                                                     "Exit status: 0\r\n",
+                                                 {}}),
                          CaseName());
 
 } // namespace
