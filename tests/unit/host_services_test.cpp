@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                               4, "", ""},
                     WriteCase{"VectorMoved", platform::kStandardOutput,
                               [](model::Machine& m) {
-                                  m.set_vector(0x21, {0x1234, 0x0010});
+                                  m.memory().set_vector(0x21, {0x1234, 0x0010});
                               },
                               std::nullopt, "", "INT 21h through vector 1234:0010"}),
     CaseName());
