@@ -17,7 +17,8 @@ PLATFORM_START_ONLY("rodata")
 constexpr char kHelp[] =
     "BATRUN " BATTOOLS_VERSION " runs a batch file in a second command interpreter and goes on.\r\n"
     "Usage: BATRUN y:command.com batchfile.name\r\n"
-    "Exit status: 0 ran, else DOS's error: 2 no file, 3 no path, 8 no memory, 11 bad format\r\n";
+    "Exit status: 0 ran, else DOS's error:\r\n"
+    "  2 no file, 3 no path, 8 no memory, 11 bad format\r\n";
 
 // What prepare() answers when the child is to be started.
 constexpr int16_t kLaunch = -1;

@@ -35,7 +35,8 @@ dos_expect_lines "$work/TOPDISK.TXT" "TOPDISK $version makes the last valid driv
 dos_expect_lines "$work/BATRUN.TXT" \
     "BATRUN $version runs a batch file in a second command interpreter and goes on." \
     'Usage: BATRUN y:command.com batchfile.name' \
-    "Exit status: 0 ran, else DOS's error: 2 no file, 3 no path, 8 no memory, 11 bad format"
+    "Exit status: 0 ran, else DOS's error:" \
+    '  2 no file, 3 no path, 8 no memory, 11 bad format'
 cmp -s "$work/SCREEN.TXT" "$work/HWPROBE.TXT" || dos_fail "HWPROBE /? showed other than HWPROBE ?"
 [[ -s $work/HWPROBE.TXT ]] || dos_fail "HWPROBE /? showed nothing"
 [[ $(dos_status "$work" hwprobe) == "$(dos_status "$work" question)" ]] ||

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dirmark_run.h"
+#include "tests/case_name.h"
 #include "tests/dirmark_cases.h"
 
 namespace {
@@ -21,7 +22,8 @@ const std::string kBatrunHelp =
     std::string("BATRUN ") + BATTOOLS_VERSION +
     " runs a batch file in a second command interpreter and goes on.\r\n"
     "Usage: BATRUN y:command.com batchfile.name\r\n"
-    "Exit status: 0 ran, else DOS's error: 2 no file, 3 no path, 8 no memory, 11 bad format\r\n";
+    "Exit status: 0 ran, else DOS's error:\r\n"
+    "  2 no file, 3 no path, 8 no memory, 11 bad format\r\n";
 
 // Tails that ask for help, and tails that look alike but do not.
 const char* const kHelpTails[] = {" /?", "/?", "   /?", "\t /?\t", " /? x.bat", " /? ", " /?\r"};
@@ -109,5 +111,44 @@ TEST(Help, Batrun_HelpAndNoChild) {
         EXPECT_EQ(requests.size(), std::string(tail) == " / ?" ? 0u : 1u);
     }
 }
+
+// What each tool shows when asked for help, for the width check below.
+struct HelpCase {
+    std::string name;
+    const char* file;
+};
+
+void PrintTo(const HelpCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HelpWidth : public testing::TestWithParam<HelpCase> {};
+
+// An 80-column screen moves the cursor to the next row after a line of 80 characters, and the
+// line's own CR LF then leaves an empty row: each line of a help fits in 79. (HWPROBE's report
+// shows COMSPEC as it is, whatever its length; the model's is C:\COMMAND.COM.)
+TEST_P(HelpWidth, EveryLineFitsAnEightyColumnScreen) {
+    const HelpCase& help = GetParam();
+    const auto run = run_program(help.file, " /?");
+    expect_clean(*run, help.name);
+    const std::string out = run->out();
+    ASSERT_FALSE(out.empty()) << help.name << " /? showed nothing";
+    std::size_t number = 1;
+    for (std::size_t start = 0; start < out.size(); ++number) {
+        std::size_t end = out.find("\r\n", start);
+        if (end == std::string::npos) end = out.size();
+        const std::string line = out.substr(start, end - start);
+        EXPECT_LE(line.size(), 79u)
+            << help.name << " line " << number << " is " << line.size() << " columns: " << line;
+        start = end + 2;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, HelpWidth,
+                         testing::Values(HelpCase{"Hwprobe", "HWPROBE.COM"},
+                                         HelpCase{"Dirmark", "DIRMARK.COM"},
+                                         HelpCase{"Topdisk", "TOPDISK.COM"},
+                                         HelpCase{"Batrun", "BATRUN.EXE"}),
+                         CaseName());
 
 } // namespace
