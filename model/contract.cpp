@@ -45,6 +45,7 @@ Answers answers_of(ServiceId service) {
             a.bx = a.es = true;
             break;
         case 0x40:
+        case 0x44:
         case 0x47:
             a.ax = a.carry = true;
             break;

@@ -17,6 +17,10 @@ namespace {
 constexpr uint8_t kLastDos1Function = 0x2E;
 constexpr uint8_t kGetProcessHeader = 0x62; // DOS 3 and later; 51h does the same from DOS 2
 constexpr uint16_t kDirectoryBufferBytes = 64;
+// Function 44h is there from DOS 2, its form 0Eh (get logical drive map) from DOS 3.2; an older
+// DOS refuses the form as an invalid function.
+constexpr uint8_t kGetLogicalDriveMap = 0x0E;
+constexpr uint8_t kDriveMapMajor = 3, kDriveMapMinor = 20;
 
 uint8_t high(uint16_t word) {
     return uint8_t(word >> 8);
@@ -103,6 +107,27 @@ bool handle_40(Machine& machine, Registers& regs) {
     return true;
 }
 
+// 44h, AL = 0Eh: AL = the letter (1 = A:) that the device of drive BL (0 = current, 1 = A:)
+// goes by now, 0 when it has one letter only. The model has no other form of 44h.
+bool handle_44(Machine& machine, Registers& regs) {
+    if (low(regs.ax) != kGetLogicalDriveMap) return false;
+    const Dos& dos = machine.dos();
+    const uint16_t version = dos.version();
+    if (low(version) < kDriveMapMajor ||
+        (low(version) == kDriveMapMajor && high(version) < kDriveMapMinor)) {
+        fail(regs, kErrorInvalidFunction);
+        return true;
+    }
+    const auto letter = dos.logical_drive_map(low(regs.bx));
+    if (!letter) {
+        fail(regs, kErrorInvalidDrive);
+        return true;
+    }
+    set_low(regs.ax, *letter);
+    succeed(regs);
+    return true;
+}
+
 // 47h: the current directory of drive DL (0 = current) into the 64 bytes at DS:SI.
 bool handle_47(Machine& machine, Registers& regs) {
     const auto directory = machine.dos().current_directory(low(regs.dx));
@@ -163,10 +188,10 @@ struct DosFunction {
 };
 
 constexpr DosFunction kDosFunctions[] = {
-    {0x09, handle_09},    {0x0E, handle_0e}, {0x19, handle_19},    {0x25, handle_25},
-    {0x29, handle_29},    {0x30, handle_30}, {0x35, handle_35},    {0x40, handle_40},
-    {0x47, handle_47},    {0x4A, handle_4a}, {0x4B, handle_4b},    {0x4C, handle_4c},
-    {0x51, handle_51_62}, {0x52, handle_52}, {0x62, handle_51_62},
+    {0x09, handle_09}, {0x0E, handle_0e},    {0x19, handle_19}, {0x25, handle_25},
+    {0x29, handle_29}, {0x30, handle_30},    {0x35, handle_35}, {0x40, handle_40},
+    {0x44, handle_44}, {0x47, handle_47},    {0x4A, handle_4a}, {0x4B, handle_4b},
+    {0x4C, handle_4c}, {0x51, handle_51_62}, {0x52, handle_52}, {0x62, handle_51_62},
 };
 
 } // namespace

@@ -58,6 +58,11 @@ void select_each_drive(uint8_t count) {
         platform::select_disk(uint8_t(drive));
 }
 
+void leave_no_phantom_current() {
+    const uint8_t letter = platform::logical_drive_map();
+    if (letter != 0) platform::select_disk(uint8_t(letter - 1));
+}
+
 int16_t run() {
     if (platform::asks_for_help()) {
         print_string(kHelp);
@@ -65,6 +70,7 @@ int16_t run() {
     }
     print_string(kBanner.bytes);
     select_each_drive(drive_count());
+    leave_no_phantom_current();
     return 0;
 }
 

@@ -87,6 +87,20 @@ inline uint8_t select_disk(uint8_t drive) {
     return count;
 }
 
+// BL = 0 asks for the current drive. A refusal leaves an error code in AL, which the asm turns
+// into the 0 of "no other letter" with fewer bytes than compiled code takes to test the carry.
+inline uint8_t logical_drive_map() {
+    uint8_t letter;
+    asm volatile("movw $0x440e, %%ax\n\txorw %%bx, %%bx\n\tint $0x21" PLATFORM_AFTER_INT "\n\t"
+                 "jnc 1f\n\t"
+                 "movb $0, %%al\n"
+                 "1:"
+                 : "=a"(letter)
+                 :
+                 : "ebx", "ecx", "edx", "esi", "edi", "ebp", "cc", "memory");
+    return letter;
+}
+
 // A service that reads nothing but AH (none for the BIOS's 11h and 12h) and answers in AX.
 template <uint8_t Number, int16_t Function = -1>
 [[gnu::always_inline]] inline uint16_t answer_in_ax() {
