@@ -13,6 +13,9 @@ if(EXISTS ${WEB_MODULES}/.package-lock.json)
                 ${PROJECT_SOURCE_DIR}/tools/pack-web
         COMMENT "Building the web page in ${WEB_DIR}")
     add_custom_target(web ALL DEPENDS ${WEB_DIR}/index.html)
+    # The zip's command belongs to the target dist: a web target of its own that did not wait for
+    # dist would run the packer a second time beside it, which a rebuild does.
+    add_dependencies(web dist)
 else()
     message(STATUS "Web page skipped: no npm packages in ${WEB_MODULES} (npm ci in web/)")
 endif()
