@@ -4,7 +4,9 @@
 # on DOSBox; DOSBox-X's gives DIRMARK no environment block), and in a second COMMAND.COM, which
 # gives DIRMARK none on both; and twice without a log, on the screen: with NOPAUSE set, and in a
 # second COMMAND.COM whose standard input is a file, where PAUSE reads its key from that file
-# instead of waiting. The logs must show each tool's result; what depends on the machine
+# instead of waiting. The screen of the first run with a log must hold only the demo's own lines
+# and, each after one of them, what the tools write to standard error, and say at the end where
+# the log went. The logs must show each tool's result; what depends on the machine
 # (hwprobe's answers, drives, directories) is masked in the expected transcript. A run that
 # waited for a key would not end: the log runs never pause.
 #
@@ -28,6 +30,8 @@ work=$(dos_work_dir "${4:-}" demo)
 repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
 transcript=$work/transcript.txt
 sed "s/@VERSION@/$version/" "$repo/tests/golden/demo_log.txt" >"$transcript"
+log_screen=$work/log_screen.txt
+sed "s/@VERSION@/$version/" "$repo/tests/golden/demo_log_screen.txt" >"$log_screen"
 # The unpacked files in a folder below the root, so that CWD has something to bring back; the
 # floppy's files in its root.
 mkdir "$work/BATTOOLS"
@@ -36,7 +40,9 @@ cp "$package/BATTOOLS.IMG" "$work/FLOPPY.IMG"
 cp "$screen_reader" "$work/SCREENTX.COM"
 dos_write "$work/RUN.BAT" '@echo off' \
     'cd BATTOOLS' \
+    'cls' \
     'call DEMO.BAT LOG.TXT' \
+    'C:\SCREENTX.COM >C:\LOGSCR.TXT' \
     'Z:\COMMAND.COM /C DEMO.BAT SECOND.TXT' \
     'cd \' \
     'imgmount a C:\FLOPPY.IMG -t floppy' \
@@ -62,8 +68,9 @@ dos_run vgaonly "$work" RUN.BAT || dos_finish
 # the demo goes the way it goes in a second COMMAND.COM.
 own_shell=own
 [[ $DOS_SHELL_ENV_FOUND -eq 1 ]] || own_shell=second
-if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript" "$DOS_PAUSE_PROMPT" \
-    "$work/BATTOOLS/LOG.TXT=$own_shell" "$work/FLOPPY.TXT=$own_shell" \
+if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript" "$log_screen" \
+    "$DOS_PAUSE_PROMPT" "$work/BATTOOLS/LOG.TXT=$own_shell" "$work/LOGSCR.TXT=$own_shell-screen" \
+    "$work/FLOPPY.TXT=$own_shell" \
     "$work/BATTOOLS/SECOND.TXT=second" "$work/SCREEN.TXT=screen" "$work/PAUSED.TXT=paused"; then
     dos_fail "DEMO.BAT did not show what the transcript says${4:+; the logs are kept in $work}"
 fi
