@@ -59,8 +59,9 @@ void select_each_drive(uint8_t count) {
 }
 
 void leave_no_phantom_current() {
-    const uint8_t letter = platform::logical_drive_map();
-    if (letter != 0) platform::select_disk(uint8_t(letter - 1));
+    // Letter 0, no other one, comes out as drive number FFh, which no DOS has.
+    const int8_t drive = int8_t(platform::logical_drive_map() - 1);
+    if (drive >= 0) platform::select_disk(uint8_t(drive));
 }
 
 int16_t run() {
