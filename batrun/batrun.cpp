@@ -1,4 +1,4 @@
-// The batch launcher's main routine.
+// The batch launcher's main routine: what runs before the child starts, and what is kept.
 #include "batrun/batrun.h"
 
 #include "batrun/child.h"
@@ -6,6 +6,7 @@
 #include "platform/dos_errors.h"
 #include "platform/help.h"
 #include "platform/services.h"
+#include "platform/start_only.h"
 
 namespace batrun {
 
@@ -57,41 +58,74 @@ const char* reason_for(uint16_t code, char (&buffer)[12]) {
     return first;
 }
 
-// "PROGRAM: cannot run (REASON)" on standard error; once in the program for its two callers.
-[[gnu::noinline]] void report_failure(TailWord program, const char* reason) {
-    write_error(program.text, program.length);
+// "PROGRAM: cannot run (REASON)" on standard error; once in the program for its callers.
+[[gnu::noinline]] void report_failure(const char* program, uint8_t length, const char* reason) {
+    write_error(program, length);
     write_error(": cannot run (");
     write_error(reason);
     write_error(")\r\n");
 }
 
+// What DOS reads while it starts the child, kept: DOS may build the child's environment in the
+// memory that batrun gives back before EXEC, while it still reads these.
+ChildPath child_path;
+uint8_t child_path_length;
+platform::ExecParameterBlock parameter_block;
+
+// The texts of prepare(), given back with its code.
+PLATFORM_START_ONLY("rodata") constexpr char kPathTooLong[] = "path too long";
+PLATFORM_START_ONLY("rodata") constexpr char kBatchFile[] = "batch file";
+// ".bat" as the last four bytes of a word read as one little-endian dword.
+constexpr uint32_t kBatchExtension = '.' | 'b' << 8 | 'a' << 16 | uint32_t('t') << 24;
+// Setting bit 5 of each byte makes a letter lower case and leaves the dot as it is.
+constexpr uint32_t kLowerCase = 0x20202020;
+
+// Whether `word` ends with ".BAT" in any case, which names a batch file whatever its path.
+PLATFORM_START_ONLY("text") bool names_batch_file(TailWord word) {
+    if (word.length < sizeof kBatchExtension) return false;
+    uint32_t last;
+    __builtin_memcpy(&last, word.text + word.length - sizeof last, sizeof last);
+    return (last | kLowerCase) == kBatchExtension;
+}
+
 } // namespace
 
-int16_t run(Psp psp) {
+int16_t prepare(Psp psp) {
     // Everything is taken from the tail before the first DOS call: PSP:80h is also the default
     // disk transfer area.
     const TailWords words =
         split_words(platform::own_data(Psp::kTailText), platform::own_tail_length());
-    if (words.count != 2 || platform::asks_for_help()) {
+    if (platform::asks_for_help()) {
+        platform::write_handle(platform::kStandardOutput, kHelp, sizeof kHelp - 1);
+        return 0;
+    }
+    if (words.count != 2) {
         platform::write_handle(platform::kStandardOutput, kUsage, sizeof kUsage - 1);
         return 0;
     }
     const TailWord program = words.first_two[0];
     if (program.length > kPathChars) {
-        report_failure(program, "path too long");
+        report_failure(program.text, program.length, kPathTooLong);
         // DOS's own code for a path it cannot take; a cut path could name another program.
         return platform::kErrorPathNotFound;
     }
-    ChildPath path;
-    make_child_path(program, path);
+    if (names_batch_file(program)) {
+        report_failure(program.text, program.length, kBatchFile);
+        return platform::kErrorBadFormat;
+    }
+    child_path_length = make_child_path(program, child_path);
     make_child_tail(words.first_two[1], platform::own_data(kChildTail));
-    const uint16_t environment = platform::own_header_word(Psp::kEnvironmentSegment);
-    const platform::ExecParameterBlock block = make_parameter_block(environment, psp.segment);
+    parameter_block =
+        make_parameter_block(platform::own_header_word(Psp::kEnvironmentSegment), psp.segment);
+    parse_file_names();
+    return kLaunch;
+}
 
-    const uint16_t error = parse_and_execute(path, block);
+int16_t launch() {
+    const uint16_t error = platform::load_and_execute(child_path.text, &parameter_block);
     if (error != 0) {
         char buffer[12];
-        report_failure({path.text, program.length}, reason_for(error, buffer));
+        report_failure(child_path.text, child_path_length, reason_for(error, buffer));
     }
     return int16_t(error);
 }

@@ -1,19 +1,38 @@
-// The batch launcher's main routine.
+// The batch launcher's main routine, in two parts: what runs before the child starts, and what
+// batrun keeps while the child runs.
 #pragma once
 
+#include "platform/start_only.h"
 #include "platform/types.h"
 
 namespace batrun {
 
 // What batrun writes to standard output when it is not given exactly two words.
-inline constexpr char kUsage[] = "usage: batrun y:command.com batchfile.name\r\n"
-                                 "       where y: is the drive with command.com\r\n";
+PLATFORM_START_ONLY("rodata")
+constexpr char kUsage[] = "usage: batrun y:command.com batchfile.name\r\n"
+                          "       where y: is the drive with command.com\r\n";
 
-// Runs word 1 of the command tail of `psp` as a child with the tail "/c " and word 2, or writes
-// the usage text when there are not exactly two words or the tail asks for help ("/?"). Returns
-// 0, or the DOS error code when the child could not be started, after a line on standard error
-// that names the program and says why ("X: cannot run (file not found)"); a program word longer
-// than DOS takes is refused that way too, as "path too long" with DOS's code 3.
-int16_t run(platform::ProgramSegmentPrefix psp);
+// What BATRUN /? writes to standard output instead of starting a child.
+PLATFORM_START_ONLY("rodata")
+constexpr char kHelp[] =
+    "BATRUN " BATTOOLS_VERSION " runs a batch file in a second command interpreter and goes on.\r\n"
+    "Usage: BATRUN y:command.com batchfile.name\r\n"
+    "Exit status: 0 ran, else DOS's error: 2 no file, 3 no path, 8 no memory, 11 bad format\r\n";
+
+// What prepare() answers when the child is to be started.
+constexpr int16_t kLaunch = -1;
+
+// Reads word 1 and word 2 of the command tail of `psp` and lays out what DOS function 4Bh reads
+// for the child: the path, the tail "/c " and word 2 in the process header, the two file control
+// blocks and the parameter block; returns kLaunch. Or ends the run with its exit status: 0 after
+// the usage text (not exactly two words) or the help ("/?"); after a line on standard error that
+// names the program and says why, 3 for a program word longer than DOS takes ("path too long")
+// and 11 for a batch file named as the program ("batch file"), which DOS would load as a .COM
+// and run its text. Runs only before the child starts: its code and texts are not kept.
+[[gnu::noinline]] PLATFORM_START_ONLY("text") int16_t prepare(platform::ProgramSegmentPrefix psp);
+
+// Starts the child that prepare() laid out; returns 0 when it ran, or the DOS error code after
+// "X: cannot run (file not found)" (or another reason) on standard error.
+int16_t launch();
 
 } // namespace batrun

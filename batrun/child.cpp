@@ -40,10 +40,9 @@ platform::ExecParameterBlock make_parameter_block(uint16_t environment_segment,
     return {environment_segment, kChildTail, psp_segment, kFcb1, psp_segment, kFcb2, psp_segment};
 }
 
-uint16_t parse_and_execute(const ChildPath& path, const platform::ExecParameterBlock& block) {
+void parse_file_names() {
     // The second parse starts where the first stopped.
     platform::parse_file_name(platform::parse_file_name(kChildTail + 1, kFcb1), kFcb2);
-    return platform::load_and_execute(path.text, &block);
 }
 
 } // namespace batrun

@@ -38,8 +38,7 @@ platform::ExecParameterBlock make_parameter_block(uint16_t environment_segment,
                                                   uint16_t psp_segment);
 
 // Fills the areas at kFcb1 and kFcb2 by DOS function 29h (AX = 2901h), the first from the
-// child's tail text, the second from where the first stopped; then DOS function 4B00h. Returns 0
-// when the child ran, else DOS's error code.
-uint16_t parse_and_execute(const ChildPath& path, const platform::ExecParameterBlock& block);
+// child's tail text, the second from where the first stopped.
+void parse_file_names();
 
 } // namespace batrun

@@ -59,4 +59,11 @@ function(add_dos_program name format)
         COMMAND_EXPAND_LISTS
         COMMENT "Linking ${name}.${format}")
     add_custom_target(${name} ALL DEPENDS ${program})
+    # The same link, one argument a line, with its limit and output left open, for the test that
+    # links each program one byte over its limit (tests/programs/link_limit_test.py).
+    string(JOIN "\n" link_arguments ${CMAKE_CXX_COMPILER} ${flags} -nostdlib -static
+           -Wl,-m,elf_i386,--build-id=none,--gc-sections,--no-warn-rwx-segments,-T,${PROJECT_SOURCE_DIR}/cmake/${script}.ld
+           -Wl,--defsym=size_limit=@LIMIT@,--defsym=stack_bytes=${ARG_STACK} -o @OUTPUT@)
+    file(GENERATE OUTPUT ${DOS_OUTPUT_DIR}/${name}.link
+         CONTENT "${link_arguments}\n$<JOIN:$<TARGET_OBJECTS:${objects}>,\n>\n")
 endfunction()

@@ -48,4 +48,4 @@ add_custom_command(
             ${PROJECT_SOURCE_DIR}/tools/pack-release
     COMMENT "Packing the release into ${RELEASE_DIR}")
 
-add_custom_target(dist ALL DEPENDS ${RELEASE_ZIP})
+# The target that builds it, dist, is made with the web page in cmake/Web.cmake.

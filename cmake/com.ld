@@ -6,7 +6,7 @@ ENTRY(_start)
 SECTIONS
 {
     . = 0x100;
-    .text : { KEEP(*(.start)) *(.text .text.*) }
+    .text : { KEEP(*(.start)) *(.text .text.*) *(.startonly.*) }
     .rodata : { *(.rodata .rodata.*) }
     /* DOS clears nothing: the uninitialised data goes into the image as zeros, which for our few
        bytes of it is smaller than a loop that clears them. */

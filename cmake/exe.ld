@@ -20,13 +20,13 @@ SECTIONS
         SHORT(0xfff0)                                   /* SS */
         SHORT(stack_top)                                /* SP */
         SHORT(0)                                        /* checksum */
-        SHORT(0x100)                                    /* IP */
+        SHORT(_start)                                   /* IP */
         SHORT(0xfff0)                                   /* CS */
         SHORT(0x1c)                                     /* relocation table */
         SHORT(0)                                        /* overlay */
         LONG(0)
     }
-    .text 0x100 : { KEEP(*(.start)) *(.text .text.*) }
+    .text 0x100 : { *(.text .text.*) }
     .rodata : { *(.rodata .rodata.*) }
     /* DOS clears nothing: the uninitialised data goes into the image as zeros, which for our few
        bytes of it is smaller than a loop that clears them. */
@@ -37,12 +37,20 @@ SECTIONS
         KEEP(*(.preinit_array .init_array .init_array.* .ctors .ctors.* .fini_array .fini_array.* .dtors .dtors.*))
         constructors_end = .;
     }
+    held_image_end = .;
+    /* What runs only before a child starts, last: a program that shrinks its block to held_end
+       before EXEC gives it back. The start code is part of it: a program that shrinks ends
+       through DOS from its kept part. */
+    .startonly : { KEEP(*(.start)) *(.startonly.*) }
     image_end = .;
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) }
 }
 
 stack_floor = image_end;
 stack_top = (image_end + stack_bytes + 15) & ~15;
+/* The block a program keeps after the shrink: its image without the start-only part, then its
+   stack. */
+held_end = (held_image_end + stack_bytes + 15) & ~15;
 /* The image is loaded in whole paragraphs from the load segment on. */
 extra_paragraphs = (stack_top - ((image_end + 15) & ~15)) / 16;
 ASSERT(image_end - 0xe0 <= size_limit, "program exceeds its size limit")

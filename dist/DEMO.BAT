@@ -19,7 +19,7 @@ IF "%1"=="" IF "%NOPAUSE%"=="" SET DEMOWAIT=1
 REM Each pause is jumped over, not written under IF: the web page's DOSBox
 REM engine stops for good at a PAUSE that an IF runs.
 ECHO BATTOOLS @VERSION@ demo>>%DEMOLOG%
-%DEMOSAY% DEMO: its lines go to %DEMOLOG%, the tools' own messages come here.
+%DEMOSAY% DEMO: its lines go to %DEMOLOG%, the messages of the tools come here.
 
 ECHO.>>%DEMOLOG%
 ECHO == HWPROBE: six facts, each read by IF ERRORLEVEL>>%DEMOLOG%
@@ -153,7 +153,8 @@ DIRMARK
 CD %DEMOCWD%
 SET PATH=%DEMOPATH%
 ECHO    TOPDISK left %DRV% current, as DIRMARK noted there.>>%DEMOLOG%
-ECHO    With the first DIRMARK's DRV and CWD the demo came back to:>>%DEMOLOG%
+REM No apostrophe in what ECHO shows: FreeCOM 0.82 drops such a line.
+ECHO    With DRV and CWD of the first DIRMARK the demo came back to:>>%DEMOLOG%
 CD>>%DEMOLOG%
 SET DRV=%DEMODRV%
 SET CWD=%DEMOCWD%
@@ -168,7 +169,9 @@ PAUSE
 ECHO.>>%DEMOLOG%
 ECHO == BATRUN: DEMORUN.BAT in a second command interpreter>>%DEMOLOG%
 SET DEMOVAL=set by DEMO.BAT
-BATRUN %COMSPEC% DEMORUN.BAT>>%DEMOLOG%
+REM DEMORUN.BAT appends to DEMOLOG itself: a command interpreter whose own
+REM output is redirected may lose what its ECHO writes (FreeCOM does).
+BATRUN %COMSPEC% DEMORUN.BAT
 IF ERRORLEVEL 1 GOTO RUNFAIL
 ECHO    DEMO.BAT goes on: BATRUN ended with exit status 0.>>%DEMOLOG%
 GOTO RUNMISS

@@ -42,6 +42,10 @@ std::optional<DisplayCombination> Bios::display_combination() const {
         return DisplayCombination{0x07, 0x00};
     case VideoCard::kMcga:
         return DisplayCombination{0x0C, 0x00};
+    case VideoCard::kMcgaMono:
+        return DisplayCombination{0x0B, 0x00};
+    case VideoCard::kMcgaDigital:
+        return DisplayCombination{0x0A, 0x00};
     default:
         return std::nullopt;
     }
@@ -75,6 +79,8 @@ bool Bios::video_service(Registers& regs) {
         if (const auto combination = display_combination()) {
             regs.ax = uint16_t((regs.ax & 0xFF00) | 0x1A);
             regs.bx = uint16_t(combination->alternate << 8 | combination->active);
+        } else if (config_.bl_without_1a00h) {
+            regs.bx = uint16_t((regs.bx & 0xFF00) | *config_.bl_without_1a00h);
         }
         return true;
     }
@@ -82,6 +88,8 @@ bool Bios::video_service(Registers& regs) {
         if (const auto info = ega_information()) {
             regs.bx = uint16_t(info->mono << 8 | info->memory);
             regs.cx = uint16_t(info->features << 8 | info->switches);
+        } else if (config_.bh_without_12h) {
+            regs.bx = uint16_t(*config_.bh_without_12h << 8 | (regs.bx & 0x00FF));
         }
         return true;
     }

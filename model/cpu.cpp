@@ -11,6 +11,7 @@
 
 #include "model/hex.h"
 #include "model/instruction_set.h"
+#include "model/layout.h"
 
 namespace model {
 
@@ -21,6 +22,10 @@ constexpr uint8_t kHlt = 0xF4;
 constexpr uint8_t kIntImmediate = 0xCD;
 constexpr uint8_t kInt3 = 0xCC;
 constexpr uint8_t kInto = 0xCE;
+constexpr uint8_t kPopSs = 0x17;
+constexpr uint8_t kMovSegment = 0x8E; // MOV Sreg, r/m16; the ModR/M reg field 2 is SS
+constexpr uint8_t kSsField = 2;
+constexpr uint8_t kSti = 0xFB;
 // An x86 instruction is at most 15 bytes long.
 constexpr size_t kLongestInstruction = 15;
 constexpr uint16_t kHighFlags = 0xF000;
@@ -86,7 +91,10 @@ private:
 
     void step(uint32_t address, uint32_t size);
     void take_interrupt(uint32_t number);
-    void enter_handler(uint8_t number, const Registers& regs, uint16_t at);
+    void enter_handler(uint8_t number, const Registers& regs, uint16_t at,
+                       bool frame_is_the_programs = true);
+    bool timer_due(std::span<const uint8_t> instruction, uint8_t opcode);
+    void interrupt_by_timer();
     void serve(uint8_t number, const Registers& regs);
     bool inside_a_segment(uint64_t address, int size);
 
@@ -106,6 +114,9 @@ private:
     bool waiting_ = false;                 // halted with interrupts on
     std::string hang_;                     // why the program can never go on
     std::optional<uint32_t> pushed_flags_; // linear address of the last PUSHF image
+    bool interrupts_held_ = false;         // the last instruction loaded SS or was STI
+    bool timer_returned_ = false;          // the last instruction was the timer handler's IRET
+    bool timer_pending_ = false;           // the timer comes before the instruction under way
 };
 
 void Session::add_hook(int type, void* callback, uint32_t instruction) {
@@ -199,7 +210,15 @@ void Session::step(uint32_t address, uint32_t size) {
     const std::span<const uint8_t> instruction(bytes.data(), length);
     if (const auto lacked = lacked_by(cpu, instruction))
         return machine_.fault(*lacked + ", at " + here());
-    const uint8_t opcode = machine_.read_byte(uint32_t(address + opcode_offset(instruction)));
+    const size_t opcode_at = opcode_offset(instruction);
+    const uint8_t opcode = machine_.read_byte(uint32_t(address + opcode_at));
+    if (timer_due(instruction.subspan(opcode_at), opcode)) {
+        // The frame is pushed between two runs of the engine: a change of CS:IP from inside
+        // the hook would not keep the engine from running the instruction under way.
+        timer_pending_ = true;
+        uc_emu_stop(uc_);
+        return;
+    }
     if (opcode == kHlt) {
         // Halted with interrupts on, the CPU goes on after the next interrupt; with them off,
         // never.
@@ -208,6 +227,31 @@ void Session::step(uint32_t address, uint32_t size) {
     }
     if (opcode == kPushf && cpu != Cpu::k386)
         pushed_flags_ = linear(reg(UC_X86_REG_SS), uint16_t(reg(UC_X86_REG_SP) - 2));
+}
+
+// Whether the timer interrupts before this instruction; notes what holds it off before the next.
+// The instruction the handler returns to runs before the timer comes again.
+bool Session::timer_due(std::span<const uint8_t> instruction, uint8_t opcode) {
+    if (!machine_.config().timer_every_instruction) return false;
+    const bool held = interrupts_held_ || timer_returned_;
+    const bool due = !held && (reg(UC_X86_REG_FLAGS) & kInterruptFlag) != 0;
+    if (due) return true;
+    interrupts_held_ = opcode == kPopSs || opcode == kSti ||
+                       (opcode == kMovSegment && instruction.size() > 1 &&
+                        ((instruction[1] >> 3) & 7) == kSsField);
+    timer_returned_ = instruction_ == linear(kBiosSegment, kTimerHandler);
+    return false;
+}
+
+// The frame goes where SS:SP point, as the CPU pushes it; on the stack that EXEC returned with
+// it is DOS's write, anywhere else the program's, as the program chose that stack.
+void Session::interrupt_by_timer() {
+    Registers regs = read_registers();
+    regs.ip = uint16_t(instruction_ - regs.cs * 16u);
+    const bool on_dos_stack =
+        regs.ss == kExecReturnStackSegment && regs.sp <= kExecReturnStackPointer &&
+        regs.sp >= kExecReturnStackPointer - kExecReturnStackBytes + kFrameBytes;
+    enter_handler(kTimerVector, regs, regs.ip, !on_dos_stack);
 }
 
 void Session::on_code(uc_engine*, uint64_t address, uint32_t size, void* self) {
@@ -233,14 +277,14 @@ void Session::take_interrupt(uint32_t number) {
         return machine_.fault("CPU exception " + hex(number, 2) + "h at " +
                               hex_far(regs.cs, regs.ip));
     const uint16_t at = uint16_t(regs.ip - length);
-    const FarPointer entry = Machine::service_entry(uint8_t(number));
-    if (linear(regs.cs, at) == linear(entry.segment, entry.offset))
+    if (machine_.is_service_entry(uint8_t(number), {regs.cs, at}))
         serve(uint8_t(number), regs);
     else
         enter_handler(uint8_t(number), regs, at);
 }
 
-void Session::enter_handler(uint8_t number, const Registers& regs, uint16_t at) {
+void Session::enter_handler(uint8_t number, const Registers& regs, uint16_t at,
+                            bool frame_is_the_programs) {
     const FarPointer target = machine_.vector(number);
     if (target == FarPointer{0, 0})
         return machine_.fault("INT " + hex(number, 2) + "h through vector 0000:0000 at " +
@@ -251,7 +295,7 @@ void Session::enter_handler(uint8_t number, const Registers& regs, uint16_t at) 
     const uint16_t frame[] = {regs.ip, regs.cs, stored_flags(regs.flags)};
     for (uint16_t i = 0; i < std::size(frame); ++i) {
         const uint32_t address = linear(regs.ss, uint16_t(handler.sp + 2 * i));
-        machine_.note_program_write(address, 2);
+        if (frame_is_the_programs) machine_.note_program_write(address, 2);
         machine_.write_word(address, frame[i]);
     }
     handler.flags &= uint16_t(~(kInterruptFlag | kTrapFlag));
@@ -351,7 +395,13 @@ RunResult Session::run(const Registers& start) {
          at = linear(reg(UC_X86_REG_CS), reg(UC_X86_REG_IP))) {
         waiting_ = false;
         error = uc_emu_start(uc_, at, kNowhere, 0, 0);
-        // The model raises no hardware interrupts: a HLT with interrupts on ends as if one came.
+        if (timer_pending_ && error == UC_ERR_OK && !machine_.stopped() && hang_.empty()) {
+            timer_pending_ = false;
+            interrupt_by_timer();
+            continue;
+        }
+        // Without the timer the model raises no hardware interrupts: a HLT with interrupts on
+        // ends as if one came.
         if (error != UC_ERR_OK || machine_.stopped() || !hang_.empty() || !waiting_) break;
     }
     correct_pushf();

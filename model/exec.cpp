@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/fcb.h"
+#include "model/layout.h"
 
 namespace model {
 
@@ -35,8 +36,8 @@ void disorder(Registers& regs) {
     regs.si = 0xE5E5;
     regs.di = 0xF6F6;
     regs.bp = 0x0BAD;
-    regs.ss = 0x0050;
-    regs.sp = 0x0100;
+    regs.ss = kExecReturnStackSegment;
+    regs.sp = kExecReturnStackPointer;
     regs.ds = regs.es = regs.fs = regs.gs = 0x0060;
     std::fill(std::begin(regs.upper), std::end(regs.upper), uint16_t(0x5A5A));
     regs.flags |= kDirectionFlag;

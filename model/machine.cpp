@@ -11,6 +11,7 @@ namespace model {
 namespace {
 
 constexpr uint8_t kIntImmediate = 0xCD;
+constexpr uint8_t kIret = 0xCF;
 
 } // namespace
 
@@ -30,6 +31,14 @@ void Machine::lay_out() {
         set_vector(uint8_t(number), entry);
     }
     if (config_.mouse_vector_null) set_vector(kMouseVector, {0, 0});
+    if (config_.timer_every_instruction) {
+        write_byte(linear(kBiosSegment, kTimerHandler), kIret);
+        set_vector(kTimerVector, {kBiosSegment, kTimerHandler});
+    }
+    if (config_.mouse_entry_at_offset_0) {
+        write_word(linear(kMouseDriverSegment, 0), uint16_t(kMouseVector << 8 | kIntImmediate));
+        set_vector(kMouseVector, {kMouseDriverSegment, 0});
+    }
     bios_.write_data_area(memory_);
     dos_.lay_out();
 }
@@ -58,6 +67,14 @@ FarPointer Machine::service_entry(uint8_t number) {
     return {kBiosSegment, uint16_t(kServiceEntries + 2 * number)};
 }
 
+bool Machine::is_service_entry(uint8_t number, FarPointer at) const {
+    const FarPointer entry = service_entry(number);
+    const uint32_t address = linear(at.segment, at.offset);
+    if (address == linear(entry.segment, entry.offset)) return true;
+    return number == kMouseVector && config_.mouse_entry_at_offset_0 &&
+           address == linear(kMouseDriverSegment, 0);
+}
+
 void Machine::unknown(uint8_t number, const Registers& regs) {
     records_.unknown_services.push_back({number, regs.ax});
     if (!unknown_services_expected_)
@@ -67,13 +84,14 @@ void Machine::unknown(uint8_t number, const Registers& regs) {
 
 void Machine::interrupt(uint8_t number, Registers& regs) {
     const FarPointer target = vector(number);
-    if (target == service_entry(number)) return serve(number, regs);
+    if (is_service_entry(number, target)) return serve(number, regs);
     // A program's own handler needs a CPU; on a real PC a null vector would run the table.
     fault("INT " + hex(number, 2) + "h through vector " + hex_far(target.segment, target.offset) +
           " at " + hex_far(regs.cs, uint16_t(regs.ip - 2)));
 }
 
 void Machine::serve(uint8_t number, Registers& regs) {
+    if (config_.before_service) config_.before_service(*this, regs);
     if (const auto handler = handlers_.find(number); handler != handlers_.end()) {
         handler->second(regs);
         return;

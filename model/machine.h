@@ -83,6 +83,9 @@ public:
     void serve(uint8_t number, Registers& regs);
     // Where vector `number` points until a program changes it.
     static FarPointer service_entry(uint8_t number);
+    // Whether `at` is where the CPU core takes INT `number` as the call of the model's service:
+    // its entry, or the mouse driver's handler at offset 0000h of its segment.
+    bool is_service_entry(uint8_t number, FarPointer at) const;
     uint8_t port_in(uint16_t port) { return bios_.port_in(port); }
 
     void fault(std::string message) { records_.note_fault(std::move(message)); }

@@ -22,7 +22,9 @@ enum class VideoCard {
     kEgaEnhanced,
     kVgaColor,
     kVgaMono,
-    kMcga
+    kMcga,        // analog colour display
+    kMcgaMono,    // analog mono display
+    kMcgaDigital, // digital colour display
 };
 enum class Cpu { k8086, k286, k386 };
 
@@ -38,6 +40,7 @@ enum class ResizeOwner {
 };
 
 class Machine;
+struct Registers;
 
 // A service as a program calls it: its interrupt and AH on entry.
 struct ServiceId {
@@ -58,7 +61,12 @@ struct ExecRequest {
 struct MachineConfig {
     VideoCard video = VideoCard::kVgaColor;
     bool mouse = true;
-    bool mouse_vector_null = false; // no mouse driver ever touched vector 33h
+    bool mouse_vector_null = false;       // no mouse driver ever touched vector 33h
+    bool mouse_entry_at_offset_0 = false; // the driver's handler at offset 0000h of its segment
+    // A video BIOS without function 1A00h or 12h/10h that still changes BX on it, as some do: BL
+    // after 1A00h, BH after 12h/10h. By default BX stays as the program passed it.
+    std::optional<uint8_t> bl_without_1a00h;
+    std::optional<uint8_t> bh_without_12h;
     uint16_t memory_kb = 640;
     uint8_t dos_major = 5;
     uint8_t dos_minor = 0;
@@ -84,7 +92,15 @@ struct MachineConfig {
     uint16_t exec_error = 0; // the DOS error code function 4Bh answers with; 0 runs the child
     // The child function 4Bh runs, for tests; it sees the machine and the request.
     std::function<void(Machine&, const ExecRequest&)> exec_child;
+    // Called with the caller's registers (SS:SP above the INT's frame) before each service, for
+    // tests that look at the program as it calls.
+    std::function<void(Machine&, const Registers&)> before_service;
     uint64_t instruction_limit = 200'000'000;
+    // A timer that interrupts before every instruction while IF is set, except right after a load
+    // of SS (or STI), as the CPU holds interrupts off there: INT 08h, whose vector points at an
+    // IRET of the model's own. A program must keep a stack an interrupt can push onto wherever it
+    // allows them.
+    bool timer_every_instruction = false;
     // The worst DOS (model/contract.h): on return, every built-in DOS, BIOS and mouse service
     // changes these of what the register contract lets it change besides its answers;
     // kEveryChange for all of it. Optionally in one service only, for the tests of its call.

@@ -7,5 +7,6 @@ namespace platform {
 
 constexpr uint16_t kErrorPathNotFound = 3;
 constexpr uint16_t kErrorNoMemory = 8;
+constexpr uint16_t kErrorBadFormat = 11;
 
 } // namespace platform

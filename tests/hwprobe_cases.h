@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "model/machine.h"
@@ -32,6 +33,8 @@ inline constexpr Card kCards[] = {
     {"VgaColor", model::VideoCard::kVgaColor, adapter::kVga, monitor::kAnalogColor, 256, 4, 5, 5},
     {"VgaMono", model::VideoCard::kVgaMono, adapter::kVga, monitor::kAnalogMono, 256, 4, 4, 5},
     {"Mcga", model::VideoCard::kMcga, adapter::kMcga, monitor::kAnalogColor, 64, 5, 5, 3},
+    {"McgaMono", model::VideoCard::kMcgaMono, adapter::kMcga, monitor::kAnalogMono, 64, 5, 4, 3},
+    {"McgaDigital", model::VideoCard::kMcgaDigital, adapter::kMcga, monitor::kColor, 64, 5, 2, 3},
 };
 
 // A command tail on the default machine (VGA colour, mouse, 640 KB, COMSPEC on C:): the
@@ -90,6 +93,27 @@ inline constexpr MachineCase kMachines[] = {
          m.mouse_vector_null = true;
      },
      " m", 2},
+    {"MouseHandlerAtOffset0", [](model::MachineConfig& m) { m.mouse_entry_at_offset_0 = true; },
+     " m", 1},
+    // Old BIOSes that change BX on a function they lack: what they leave is no answer.
+    {"EgaBiosLeavesAVgaCodeInBl",
+     [](model::MachineConfig& m) {
+         m.video = model::VideoCard::kEgaColor;
+         m.bl_without_1a00h = 0x08;
+     },
+     " a", 3},
+    {"CgaBiosLeavesBhNonZero",
+     [](model::MachineConfig& m) {
+         m.video = model::VideoCard::kCga;
+         m.bh_without_12h = 0x01;
+     },
+     " a", 2},
+    {"MdaBiosLeavesBhNonZero",
+     [](model::MachineConfig& m) {
+         m.video = model::VideoCard::kMda;
+         m.bh_without_12h = 0x01;
+     },
+     " d", 1},
     {"Memory256Kb", [](model::MachineConfig& m) { m.memory_kb = 256; }, " s", 1},
     {"Memory512Kb", [](model::MachineConfig& m) { m.memory_kb = 512; }, " s", 2},
     {"Memory639Kb", [](model::MachineConfig& m) { m.memory_kb = 639; }, " s", 99},
@@ -101,6 +125,11 @@ inline constexpr MachineCase kMachines[] = {
          m.environment = {"PATH=A:\\", "COMSPEC=Z:\\COMMAND.COM"};
      },
      " c", 26},
+    {"ComspecPast2Kb",
+     [](model::MachineConfig& m) {
+         m.environment = {"PATH=" + std::string(3000, 'p'), "COMSPEC=D:\\COMMAND.COM"};
+     },
+     " c", 4},
     {"ComspecWithoutDrive",
      [](model::MachineConfig& m) { m.environment = {"COMSPEC=\\COMMAND.COM"}; }, " c", 99},
     {"ComspecEmpty", [](model::MachineConfig& m) { m.environment = {"COMSPEC="}; }, " c", 99},

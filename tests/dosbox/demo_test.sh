@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# DEMO.BAT from the release package, in DOSBox or DOSBox-X: run with a log file from the
-# unpacked folder and from the floppy image in the engine's own shell (where every step works
-# on DOSBox; DOSBox-X's gives DIRMARK no environment block), and in a second COMMAND.COM, which
-# gives DIRMARK none on both; and twice without a log, on the screen: with NOPAUSE set, and in a
-# second COMMAND.COM whose standard input is a file, where PAUSE reads its key from that file
-# instead of waiting. The screen of the first run with a log must hold only the demo's own lines
-# and, each after one of them, what the tools write to standard error, and say at the end where
-# the log went. The logs must show each tool's result; what depends on the machine
+# DEMO.BAT from the release package, on a DOS: run with a log file from the unpacked folder and
+# (where the engine mounts images) from the floppy image in the engine's own shell, and in a
+# second COMMAND.COM; and twice without a log, on the screen: with NOPAUSE set, and in a second
+# COMMAND.COM whose standard input is a file, where PAUSE reads its key from that file instead of
+# waiting. The screen of the first run with a log must hold only the demo's own lines and, each
+# after one of them, what the tools write to standard error, and say at the end where the log
+# went. The logs must show each tool's result; what depends on the machine
 # (hwprobe's answers, drives, directories) is masked in the expected transcript. A run that
 # waited for a key would not end: the log runs never pause.
 #
@@ -38,40 +37,46 @@ mkdir "$work/BATTOOLS"
 cp "$package/BATTOOLS/"* "$work/BATTOOLS/"
 cp "$package/BATTOOLS.IMG" "$work/FLOPPY.IMG"
 cp "$screen_reader" "$work/SCREENTX.COM"
+# Where the engine can make the floppy image drive A: (DOS_MOUNTS), the demo runs from it too;
+# FreeDOS's A: is its boot floppy.
+floppy_run=()
+if [[ $DOS_MOUNTS -eq 1 ]]; then
+    floppy_run=('cd \' 'imgmount a C:\FLOPPY.IMG -t floppy' 'a:' 'call DEMO.BAT C:\FLOPPY.TXT' 'c:'
+        'cd BATTOOLS')
+fi
 dos_write "$work/RUN.BAT" '@echo off' \
     'cd BATTOOLS' \
     'cls' \
     'call DEMO.BAT LOG.TXT' \
     'C:\SCREENTX.COM >C:\LOGSCR.TXT' \
-    'Z:\COMMAND.COM /C DEMO.BAT SECOND.TXT' \
-    'cd \' \
-    'imgmount a C:\FLOPPY.IMG -t floppy' \
-    'a:' \
-    'call DEMO.BAT C:\FLOPPY.TXT' \
-    'c:' \
-    'cd BATTOOLS' \
+    "$DOS_COMMAND_COM /C DEMO.BAT SECOND.TXT" \
+    "${floppy_run[@]}" \
     'cls' \
     'set NOPAUSE=1' \
     'call DEMO.BAT' \
     'set NOPAUSE=' \
     'C:\SCREENTX.COM >C:\SCREEN.TXT' \
     'cls' \
-    'Z:\COMMAND.COM /C DEMO.BAT <C:\KEYS.TXT' \
+    "$DOS_COMMAND_COM /C DEMO.BAT <C:\KEYS.TXT" \
     'C:\SCREENTX.COM >C:\PAUSED.TXT' \
     'cd \'
 # A key for each PAUSE, and more.
 dos_write "$work/KEYS.TXT" 'xxxxxxxxxx'
 
-dos_run vgaonly "$work" RUN.BAT || dos_finish
+dos_run "$DOS_MACHINE" "$work" RUN.BAT || dos_finish
 
-# In an engine's shell that keeps its environment below its own block, dirmark finds none, and
-# the demo goes the way it goes in a second COMMAND.COM.
-own_shell=own
-[[ $DOS_SHELL_ENV_FOUND -eq 1 ]] || own_shell=second
+# Where DIRMARK finds no environment (DOS_SHELL_ENV_FOUND, DOS_SECOND_SHELL_ENV_FOUND), the demo
+# says so and skips what needs DRV and CWD.
+shell_way() { if [[ $1 -eq 1 ]]; then echo own; else echo second; fi; }
+own_shell=$(shell_way "$DOS_SHELL_ENV_FOUND")
+logs=("$work/BATTOOLS/LOG.TXT=$own_shell" "$work/LOGSCR.TXT=$own_shell-screen"
+    "$work/BATTOOLS/SECOND.TXT=$(shell_way "$DOS_SECOND_SHELL_ENV_FOUND")"
+    "$work/SCREEN.TXT=screen" "$work/PAUSED.TXT=paused")
+if [[ $DOS_MOUNTS -eq 1 ]]; then
+    logs+=("$work/FLOPPY.TXT=$own_shell")
+fi
 if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript" "$log_screen" \
-    "$DOS_PAUSE_PROMPT" "$work/BATTOOLS/LOG.TXT=$own_shell" "$work/LOGSCR.TXT=$own_shell-screen" \
-    "$work/FLOPPY.TXT=$own_shell" \
-    "$work/BATTOOLS/SECOND.TXT=second" "$work/SCREEN.TXT=screen" "$work/PAUSED.TXT=paused"; then
+    "$DOS_PAUSE_PROMPT" "$DOS_LAST_DRIVE:" "${logs[@]}"; then
     dos_fail "DEMO.BAT did not show what the transcript says${4:+; the logs are kept in $work}"
 fi
-dos_finish "DEMO.BAT showed every tool's result (folder, floppy, second shell, screen), pausing only without NOPAUSE"
+dos_finish "DEMO.BAT showed every tool's result in ${#logs[@]} logs and screens, pausing only without NOPAUSE"

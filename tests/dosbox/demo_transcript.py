@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Compares the logs of DEMO.BAT with the expected transcript.
 
-usage: demo_transcript.py TRANSCRIPT LOG_SCREEN PAUSE_PROMPT LOG=SHELL...
+usage: demo_transcript.py TRANSCRIPT LOG_SCREEN PAUSE_PROMPT LAST_DRIVE LOG=SHELL...
 
 LOG_SCREEN is the expected screen of a run with a log (each line the demo writes there, and
 what the tools write to standard error after it), in the transcript's form. PAUSE_PROMPT is the
-line that PAUSE shows on the engine (run_dosbox.sh's DOS_PAUSE_PROMPT).
+line that PAUSE shows on the engine (the engine's DOS_PAUSE_PROMPT), LAST_DRIVE the drive
+TOPDISK ends on there ("Z:").
 
-SHELL is "own" for a run in a shell whose environment DIRMARK finds (DOSBox's own) and "second"
-for one where it finds none (a second COMMAND.COM, DOSBox-X's own shell);
+SHELL is "own" for a run in a shell whose environment DIRMARK finds and "second" for one where
+it finds none;
 "own-screen" and "second-screen" name what SCREENTX.COM read from a cleared screen after a run
 with a log in that shell, which must be exactly LOG_SCREEN's lines (the rows below them blank);
 "screen" names what SCREENTX.COM read from the screen after a run in the own shell without a
@@ -19,7 +20,7 @@ In the transcript <value> stands for any text within one line (what depends on t
 and a line that begins with "own>" or "second>" belongs only to the runs in that shell.
 TOPDISK's banner ends its lines with LF CR, every other line ends with CR LF; both count as one
 line end. In the shell's own runs the directory shown after each return must also be the one
-that DIRMARK noted, and TOPDISK must have left another drive current.
+that DIRMARK noted, and TOPDISK must have left LAST_DRIVE current.
 """
 import os
 import re
@@ -56,7 +57,7 @@ def compare(name, text, want):
         fail(f"{name}: {len(lines)} lines, expected {len(want)}")
 
 
-def check_returns(name, text):
+def check_returns(name, text, last_drive):
     marked = re.search(r"DIRMARK stored DRV=(\S+) and CWD=(\S+)\r\n", text)
     last = re.search(r"TOPDISK left (\S+) current", text)
     if not marked or not last:
@@ -66,8 +67,8 @@ def check_returns(name, text):
     returns = re.findall(r"came back.*:\r\n(.*)\r\n", text)
     if returns != [home, home]:
         fail(f"{name}: DIRMARK noted {home}, the demo came back to {returns}")
-    if last.group(1) == marked.group(1):
-        fail(f"{name}: TOPDISK left {last.group(1)} current, the drive the demo started on")
+    if last.group(1) != last_drive:
+        fail(f"{name}: TOPDISK left {last.group(1)} current, not {last_drive}")
 
 
 # The lines that the demo writes after the last step that also writes to standard error, which
@@ -112,10 +113,10 @@ def check_pauses(name, text, paused, prompt):
 
 
 def main():
-    if len(sys.argv) < 5:
+    if len(sys.argv) < 6:
         sys.exit(__doc__)
-    log_screen, prompt = sys.argv[2], sys.argv[3]
-    for run in sys.argv[4:]:
+    log_screen, prompt, last_drive = sys.argv[2:5]
+    for run in sys.argv[5:]:
         path, shell = run.rsplit("=", 1)
         name = os.path.basename(path)
         if not os.path.exists(path):
@@ -132,7 +133,7 @@ def main():
             continue
         compare(name, text, expected(sys.argv[1], shell))
         if shell == "own":
-            check_returns(name, text)
+            check_returns(name, text, last_drive)
     sys.exit(1 if failed else 0)
 
 

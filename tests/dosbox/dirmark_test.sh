@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# DIRMARK.COM in DOSBox and DOSBox-X: in the engine's shell itself (nothing on standard output; where
-# the walk finds the shell's block, status 0, DRV and CWD last in SET and readable as %CWD%, replaced
-# by a second run elsewhere; where it finds none, status 2, the message on the screen and SET as it
-# was), under a secondary COMMAND.COM (no block above it: status 2), and under the stand-in
-# interpreter STANDIN.EXE, whose environment block has the size each case asks for and which shows
-# DIRMARK's standard error and who owns the block afterwards.
+# DIRMARK.COM on a DOS: in the engine's shell itself (nothing on standard output; where it finds
+# the shell's block, DOS_SHELL_ENV_FOUND, status 0, DRV and CWD last in SET and readable as %CWD%,
+# replaced by a second run elsewhere; where it finds none, status 2, the message on the screen and
+# SET as it was), in a second shell (DOS_COMMAND_COM /C; DOS_SECOND_SHELL_ENV_FOUND says which of
+# the two, and the second shell's SET, which it writes into a file itself, shows it), and under the
+# stand-in interpreter STANDIN.EXE, whose environment block has the size each case asks for and
+# which shows DIRMARK's standard error and who owns the block afterwards (with no block, its
+# header's field 2Ch is 0: nothing to find).
 #
 #   dirmark_test.sh DIRMARK.COM STANDIN.EXE SCREENTX.COM [WORK_DIR]
 set -euo pipefail
@@ -42,20 +44,21 @@ cp "$standin" "$work/STANDIN.EXE"
 cp "$screen_reader" "$work/SCREENTX.COM"
 mkdir -p "$work/SUB" "$work/DEEPNAME/SUBDIR"
 dos_add_status_reader "$work"
-# The second COMMAND.COM keeps its environment below its own block.
-dos_write "$work/SECOND.BAT" '@echo off' 'C:\DIRMARK.COM' 'call C:\ERRLVL.BAT second'
+# SET before the CALL: DOSBox's COMMAND /C ends when a batch it CALLs returns. SET keeps the status.
+dos_write "$work/SECOND.BAT" '@echo off' 'C:\DIRMARK.COM' 'set >C:\SETSEC.TXT' \
+    'call C:\ERRLVL.BAT second'
 dos_write "$work/TEST.BAT" '@echo off' 'cls' \
     'DIRMARK.COM > SHELL1.TXT' 'call ERRLVL.BAT shell1' 'SCREENTX.COM > SCREEN1.TXT' \
     'set > SET1.TXT' 'echo [%DRV%][%CWD%]> READ1.TXT' \
     'cd SUB' 'C:\DIRMARK.COM' 'cd \' 'call ERRLVL.BAT shell2' \
     'set > SET2.TXT' 'echo [%DRV%][%CWD%]> READ2.TXT' \
-    'Z:\COMMAND.COM /C SECOND.BAT' 'set DRV=' 'set CWD=' \
+    'set DRV=' 'set CWD=' "$DOS_COMMAND_COM /C SECOND.BAT" \
     'STANDIN.EXE 0 DIRMARK.COM > NOBLOCK.TXT' \
     "cd SUB" "C:\\STANDIN.EXE $neither C:\\DIRMARK.COM > C:\\NEITHER.TXT" \
     "C:\\STANDIN.EXE $both C:\\DIRMARK.COM > C:\\BOTH.TXT" \
     "cd \\DEEPNAME\\SUBDIR" "C:\\STANDIN.EXE $drv_only C:\\DIRMARK.COM > C:\\NOCWD.TXT" 'cd \'
 
-dos_run vgaonly "$work" TEST.BAT
+dos_run "$DOS_MACHINE" "$work" TEST.BAT
 
 banner="DIRMARK $(dos_version) $notice Set DRV and CWD."
 no_parent="Sorry can't find Parent environment."
@@ -76,7 +79,19 @@ else
     dos_expect_lines "$work/READ2.TXT" '[][]'
     screen=("$banner" "$no_parent")
 fi
-for run in shell1:$shell_status shell2:$shell_status second:2; do
+second_status=2 second_marks=()
+if [[ $DOS_SECOND_SHELL_ENV_FOUND -eq 1 ]]; then
+    second_status=0 second_marks=('DRV=C:' 'CWD=\')
+fi
+# The second shell's own variables are a copy of the first's, and those its DOS adds.
+if [[ -f $work/SETSEC.TXT ]]; then
+    second_set=$(tr -d '\r' <"$work/SETSEC.TXT" | grep -E '^(DRV|CWD)=' || true)
+    [[ $second_set == "$(printf '%s\n' "${second_marks[@]}" | sed '/^$/d')" ]] ||
+        dos_fail "the second shell's SET shows '${second_set//$'\n'/ }', not '${second_marks[*]}'"
+else
+    dos_fail "the second shell wrote no SETSEC.TXT"
+fi
+for run in shell1:$shell_status shell2:$shell_status second:$second_status; do
     dos_expect_status "$work" "${run%:*}" "${run#*:}"
 done
 # What the first run left on the cleared screen, its blank rows dropped.

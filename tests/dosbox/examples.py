@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """The batch examples of the DOS texts and the README, extracted and run as a user would.
 
-usage: examples.py prepare ENGINE WORK PROGRAM_DIR SCREENTX.COM TEXT...
-       examples.py check ENGINE WORK TEXT...
+usage: examples.py prepare WORK PROGRAM_DIR SCREENTX.COM TEXT...
+       examples.py check WORK TEXT...
+
+The engine's facts come from the environment, as run_dosbox.sh reads them from the engine's
+file: DOS_MACHINE_LIST (DOS_MACHINES, blank-separated), DOS_MACHINE, DOS_SHELL_ENV_FOUND and
+DOS_FOLDER_DRIVES.
 
 An example is a marked block, the same in every file that shows it:
 
@@ -13,8 +17,8 @@ An example is a marked block, the same in every file that shows it:
 
 with the block's common indent taken off. FILE is a fixture the example expects: a path with a
 drive letter (another drive than C: is mounted from a folder of that letter) or one relative to
-the folder the example runs in. prepare writes, for each machine of ENGINE that a case below
-runs on, WORK/MACHINE with RUN.BAT, the programs in C:\\BIN (on the PATH), each case in a folder
+the folder the example runs in. prepare writes, for each machine of the engine that a case
+below runs on, WORK/MACHINE with RUN.BAT, the programs in C:\\BIN (on the PATH), each case in a folder
 of its own with its example and fixtures, and prints the machines, one a line. check reads what
 the runs left (the screen after each example, the directory it ended in, what its fixtures
 recorded) and prints one line per fault; both end with 1 when there was any.
@@ -37,38 +41,53 @@ FIXTURES = {
 }
 
 
+class Facts:
+    """What the engine's file says of the DOS, as far as the examples part on it."""
+
+    def __init__(self, environ):
+        self.machines = environ["DOS_MACHINE_LIST"].split()
+        self.vga = environ["DOS_MACHINE"]
+        self.shell_env_found = environ["DOS_SHELL_ENV_FOUND"] == "1"
+        self.mounts = environ["DOS_FOLDER_DRIVES"] == "mount"
+
+
 class Case:
-    """One run of an example: where (engine: machines), whether its fixtures are there, the
-    lines its screen must show in this order ({home} is the case's folder), and what a
+    """One run of an example: where (the machines it runs on, of those the engine has: None for
+    the engine's VGA; and when, a test of the engine's facts), whether its fixtures are there,
+    the lines its screen must show in this order ({home} is the case's folder), and what a
     fixture recorded (None when none may have run). Every example must end in the folder it
     started in, and show no message of a branch it did not take."""
 
-    def __init__(self, name, example, machines, shows, recorded=None, fixtures=True):
-        self.name, self.example, self.machines = name, example, machines
-        self.shows, self.recorded, self.fixtures = shows, recorded, fixtures
+    def __init__(self, name, example, shows, recorded=None, fixtures=True, machines=None,
+                 when=lambda facts: True):
+        self.name, self.example, self.shows = name, example, shows
+        self.recorded, self.fixtures, self.wanted, self.when = recorded, fixtures, machines, when
+
+    def machines(self, facts):
+        if not self.when(facts):
+            return []
+        return [facts.vga] if self.wanted is None else [
+            m for m in self.wanted if m in facts.machines]
 
 
 NOT_VGA = "This needs a VGA; this machine has another adapter."
 NO_MARK = "DIRMARK could not note where we are."
-# DOSBox's own shell gives DIRMARK its environment; DOSBox-X's keeps it below its own block
-# (see run_dosbox.sh), so there the examples that need DIRMARK take their NOMARK branch.
 CASES = [
-    Case("a VGA", "NEEDVGA.BAT", {"dosbox": ["vgaonly"], "dosbox-x": ["vgaonly"]},
-         ["VGA or better found."]),
-    # CGA 2, EGA 3, MCGA 5, Hercules 6, MDA 1: on either side of the VGA's 4.
-    Case("no VGA", "NEEDVGA.BAT", {"dosbox": ["cga", "ega", "hercules"],
-                                   "dosbox-x": ["mcga", "mda"]}, [NOT_VGA]),
-    Case("DIRMARK's shell", "GOBUILD.BAT", {"dosbox": ["vgaonly"]}, ["Back in C:{home}"],
-         "D:\\TOOLS"),
-    Case("no environment", "GOBUILD.BAT", {"dosbox-x": ["vgaonly"]}, [NO_MARK]),
-    # The last drive is Z: on both engines, and Z: holds no RESULT.DAT.
-    Case("DIRMARK's shell", "FETCH.BAT", {"dosbox": ["vgaonly"]},
-         ["The last drive holds no RESULT.DAT."]),
-    Case("no environment", "FETCH.BAT", {"dosbox-x": ["vgaonly"]}, [NO_MARK]),
-    Case("BACKUP.BAT there", "NIGHTLY.BAT", {"dosbox": ["vgaonly"], "dosbox-x": ["vgaonly"]},
-         ["BACKUP.BAT has run; this batch file goes on."], "TARGET=A:"),
-    Case("no BACKUP.BAT", "NIGHTLY.BAT", {"dosbox": ["vgaonly"], "dosbox-x": ["vgaonly"]},
-         ["There is no BACKUP.BAT here."], fixtures=False),
+    Case("a VGA", "NEEDVGA.BAT", ["VGA or better found."]),
+    # CGA 2, EGA 3, MCGA 5, Hercules 6, MDA 1: on either side of the VGA's 4. (FreeDOS boots on
+    # svga_s3 only: it has none of them.)
+    Case("no VGA", "NEEDVGA.BAT", [NOT_VGA], machines=["cga", "ega", "hercules", "mcga", "mda"]),
+    Case("DIRMARK's shell", "GOBUILD.BAT", ["Back in C:{home}"], "D:\\TOOLS",
+         when=lambda facts: facts.shell_env_found),
+    Case("no environment", "GOBUILD.BAT", [NO_MARK], when=lambda facts: not facts.shell_env_found),
+    # The last drive (Z: in DOSBox and DOSBox-X; in FreeDOS D:, the disk that GOBUILD.BAT's
+    # fixture makes, where \TOOLS is current) holds no RESULT.DAT.
+    Case("DIRMARK's shell", "FETCH.BAT", ["The last drive holds no RESULT.DAT."],
+         when=lambda facts: facts.shell_env_found),
+    Case("no environment", "FETCH.BAT", [NO_MARK], when=lambda facts: not facts.shell_env_found),
+    Case("BACKUP.BAT there", "NIGHTLY.BAT", ["BACKUP.BAT has run; this batch file goes on."],
+         "TARGET=A:"),
+    Case("no BACKUP.BAT", "NIGHTLY.BAT", ["There is no BACKUP.BAT here."], fixtures=False),
 ]
 
 faults = []
@@ -136,11 +155,12 @@ def fixture_path(root, home, fixture):
     return os.path.join(root, home, parts), None
 
 
-def engine_cases(engine):
-    return [(index, case) for index, case in enumerate(CASES, 1) if engine in case.machines]
+def engine_cases(facts):
+    return [(index, case, case.machines(facts)) for index, case in enumerate(CASES, 1)
+            if case.machines(facts)]
 
 
-def prepare(engine, work, program_dir, screen_reader, texts):
+def prepare(facts, work, program_dir, screen_reader, texts):
     found = examples(texts)
     for name in found:
         if not any(case.example == name for case in CASES):
@@ -150,7 +170,7 @@ def prepare(engine, work, program_dir, screen_reader, texts):
             fault(f"{case.example} ({case.name}): no text shows it")
     if faults:
         return
-    machines = sorted({m for _, case in engine_cases(engine) for m in case.machines[engine]})
+    machines = sorted({m for _, _, on in engine_cases(facts) for m in on})
     for machine in machines:
         root = os.path.join(work, machine)
         for program in PROGRAMS:
@@ -158,8 +178,8 @@ def prepare(engine, work, program_dir, screen_reader, texts):
         write_binary(os.path.join(root, "SCREENTX.COM"), screen_reader)
         os.makedirs(os.path.join(root, "OUT"), exist_ok=True)
         run, drives = ["@ECHO OFF", "SET PATH=C:\\BIN;%PATH%"], set()
-        for index, case in engine_cases(engine):
-            if machine not in case.machines[engine]:
+        for index, case, on in engine_cases(facts):
+            if machine not in on:
                 continue
             home = case_folder(index)
             needs, lines = found[case.example]
@@ -176,7 +196,9 @@ def prepare(engine, work, program_dir, screen_reader, texts):
             run += ["C:", f"CD \\{home}", f"SET CASE={home}", "SET DRV=", "SET CWD=", "CLS",
                     f"CALL {case.example}", f"C:\\SCREENTX.COM >C:\\OUT\\{home}.SCR",
                     f"CD >C:\\OUT\\{home}.CD"]
-        run[1:1] = [f"MOUNT {drive} {drive}" for drive in sorted(drives)]
+        # Where the runner makes the drives itself, it does so from the folders alone.
+        if facts.mounts:
+            run[1:1] = [f"MOUNT {drive} {drive}" for drive in sorted(drives)]
         write_dos(os.path.join(root, "RUN.BAT"), run + ["C:", "CD \\", "SET CASE="])
         print(machine)
 
@@ -192,14 +214,14 @@ def echo_pattern(line):
     return re.compile(".*".join(re.escape(part) for part in re.split(r"%\w+%", text)))
 
 
-def check(engine, work, texts):
+def check(facts, work, texts):
     found = examples(texts)
-    for index, case in engine_cases(engine):
+    for index, case, on in engine_cases(facts):
         home = case_folder(index)
         echoes = [echo_pattern(line) for line in found[case.example][1]
                   if re.match(r"^ECHO [^.]", line, re.I) and line.upper() != "ECHO OFF"]
         shows = [line.format(home="\\" + home) for line in case.shows]
-        for machine in case.machines[engine]:
+        for machine in on:
             where = f"{case.example} ({case.name}) on {machine}"
             out = os.path.join(work, machine, "OUT", home)
             if not os.path.exists(out + ".SCR"):
@@ -225,10 +247,10 @@ def check(engine, work, texts):
 
 def main():
     args = sys.argv[1:]
-    if len(args) >= 5 and args[0] == "prepare":
-        prepare(*args[1:5], args[5:])
-    elif len(args) >= 3 and args[0] == "check":
-        check(args[1], args[2], args[3:])
+    if len(args) >= 4 and args[0] == "prepare":
+        prepare(Facts(os.environ), *args[1:4], args[4:])
+    elif len(args) >= 2 and args[0] == "check":
+        check(Facts(os.environ), args[1], args[2:])
     else:
         sys.exit(__doc__)
     sys.exit(1 if faults else 0)

@@ -20,7 +20,10 @@ dos_need_files "$readme" "$screen_reader" "$program_dir"/{HWPROBE,DIRMARK,TOPDIS
 work=$(dos_work_dir "${5:-}" examples)
 texts=("$text_dir"/*.TXT "$readme")
 
-if ! machines=$(python3 "$DOSBOX_SCRIPTS_DIR/examples.py" prepare "$DOS_ENGINE" "$work" \
+# The facts examples.py reads.
+export DOS_MACHINE DOS_SHELL_ENV_FOUND DOS_FOLDER_DRIVES
+export DOS_MACHINE_LIST="${DOS_MACHINES[*]}"
+if ! machines=$(python3 "$DOSBOX_SCRIPTS_DIR/examples.py" prepare "$work" \
     "$program_dir" "$screen_reader" "${texts[@]}"); then
     echo "$machines" >&2
     exit 1
@@ -28,7 +31,7 @@ fi
 for machine in $machines; do
     dos_run "$machine" "$work/$machine" RUN.BAT
 done
-python3 "$DOSBOX_SCRIPTS_DIR/examples.py" check "$DOS_ENGINE" "$work" "${texts[@]}" >&2 ||
+python3 "$DOSBOX_SCRIPTS_DIR/examples.py" check "$work" "${texts[@]}" >&2 ||
     dos_fail "an example did not do what its text says"
 
 [[ $dos_failures -eq 0 || -z ${5:-} ]] || echo "the DOS folders are kept in $work" >&2

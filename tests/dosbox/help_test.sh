@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # "/?" on every tool, in one batch file: HWPROBE shows the screen and status it shows for "?",
-# DIRMARK, TOPDISK and BATRUN show their short help (BATRUN its usage) and do nothing else: no
+# DIRMARK, TOPDISK and BATRUN show their short help and do nothing else: no
 # DRV or CWD in the shell's environment, the current drive still C:, no child.
 #
 #   help_test.sh HWPROBE.COM DIRMARK.COM TOPDISK.COM BATRUN.EXE [WORK_DIR]
@@ -24,7 +24,7 @@ dos_write "$work/TEST.BAT" '@echo off' \
     'TOPDISK.COM   /? >C:\TOPDISK.TXT' 'call ERRLVL.BAT topdisk' 'cd >C:\DRIVE.TXT' \
     'BATRUN.EXE /? X.BAT >C:\BATRUN.TXT' 'call ERRLVL.BAT batrun'
 
-dos_run vgaonly "$work" TEST.BAT || dos_finish
+dos_run "$DOS_MACHINE" "$work" TEST.BAT || dos_finish
 
 version=$(dos_version)
 dos_expect_lines "$work/DIRMARK.TXT" \
@@ -32,8 +32,10 @@ dos_expect_lines "$work/DIRMARK.TXT" \
     'Usage: DIRMARK' 'Exit status: 0 set, 1 no room, 2 no environment, 3 no directory'
 dos_expect_lines "$work/TOPDISK.TXT" "TOPDISK $version makes the last valid drive current." \
     'Usage: TOPDISK' 'Exit status: 0'
-mapfile -t usage_lines < <(dos_source_text batrun/batrun.h kUsage | tr -d '\r')
-dos_expect_lines "$work/BATRUN.TXT" "${usage_lines[@]}"
+dos_expect_lines "$work/BATRUN.TXT" \
+    "BATRUN $version runs a batch file in a second command interpreter and goes on." \
+    'Usage: BATRUN y:command.com batchfile.name' \
+    "Exit status: 0 ran, else DOS's error: 2 no file, 3 no path, 8 no memory, 11 bad format"
 cmp -s "$work/SCREEN.TXT" "$work/HWPROBE.TXT" || dos_fail "HWPROBE /? showed other than HWPROBE ?"
 [[ -s $work/HWPROBE.TXT ]] || dos_fail "HWPROBE /? showed nothing"
 [[ $(dos_status "$work" hwprobe) == "$(dos_status "$work" question)" ]] ||

@@ -14,7 +14,7 @@ work=$(dos_work_dir "${2:-}" past_ffff)
 
 cp "$program" "$work/PASTFFFF.COM"
 dos_write "$work/TEST.BAT" '@echo off' 'PASTFFFF.COM >OUT.TXT'
-dos_run vgaonly "$work" TEST.BAT || dos_finish
+dos_run "$DOS_MACHINE" "$work" TEST.BAT || dos_finish
 
 dos_expect_lines "$work/OUT.TXT" \
     'grow carry 1 error 8 largest 1 last 1 granted 0 end 1' \

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Runs one batch file inside DOSBox or DOSBox-X with no window and no sound, then returns so the
-# caller can read the files the batch wrote into the mounted folder.
+# Runs one batch file on a DOS with no window and no sound, then returns so the caller can read
+# the files the batch wrote on C:.
 #
 #   run_dosbox.sh MACHINE DIR BATCH
 #
-# DOS_ENGINE picks the DOS: dosbox (the default; the Debian package, DOSBOX names the program,
-# default dosbox from PATH) or dosbox-x (the npm package emulators, through run_dosbox_x.js
-# under the Node that the npm project in this folder pins). MACHINE is the engine's machine=
-# value (one of DOS_MACHINES below), DIR the host folder mounted as C:, BATCH the batch file in
-# it. Exit status: 0 when the batch ran to its end, 124 when the engine had to be stopped after
+# DOS_ENGINE picks the DOS, one of the files engines/ENGINE.sh (default dosbox): dosbox (the
+# Debian package; DOSBOX names the program, default dosbox from PATH), dosbox-x (the npm package
+# emulators, through run_dosbox_x.js under the Node that the npm project in this folder pins),
+# freedos (FreeDOS booted in the Debian DOSBox from freedos/, with DIR as its hard disk C:).
+# MACHINE is the engine's machine= value (one of its DOS_MACHINES), DIR the host folder that is
+# C:, BATCH the batch file in it; afterwards DIR holds what C: held at the end of the run. Exit
+# status: 0 when the batch ran to its end, 124 when the engine had to be stopped after
 # DOSBOX_TIMEOUT seconds (default 30), 1 for anything else, a crash of the engine or an engine
-# that is not installed included; the console's last lines go to stderr on failure. On both engines a relative path in MOUNT names a folder in DIR, so a batch can make
+# that is not installed included; the console's last lines go to stderr on failure. Where the
+# engine mounts (DOS_MOUNTS), a relative path in MOUNT names a folder in DIR, so a batch can make
 # another drive of one: MOUNT D D.
 #
 # Sourced instead of run, it only defines the engine's facts and the helpers below, which the
@@ -32,51 +35,56 @@
 #   dos_notice                     prints the authorship notice that the banners carry
 #   dos_version                    prints the release's version, as CMakeLists.txt gives it
 #   dos_need_files FILE...         ends the scenario with 1, naming the first FILE not built
+#   dosbox_program, dosbox_conf    the Debian DOSBox and its configuration, for the engines in it
 
 DOSBOX_SCRIPTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 DOS_ENGINE=${DOS_ENGINE:-dosbox}
 
-# What differs between the engines, measured with probe programs of ours, for the scenarios to
-# read instead of writing it into each of them:
-#   DOS_ENGINE_NAME      the engine's name in messages
-#   DOS_MACHINES         the machine= values it emulates and we run on
-#   DOS_SHELL_ENV_FOUND  1 when a walk upwards from the shell's process header finds the shell's
-#                        environment block, 0 when the shell keeps it below its own block (what
-#                        dirmark can do there); a secondary Z:\COMMAND.COM keeps it below on both
-#   DOS_SHELL_VARIABLES  the variables the shell gives the programs it starts, in their order
-#   DOS_PAUSE_PROMPT     the line that the shell's PAUSE shows
-#   DOS_SMALL_HOLES_KB   free blocks under 64 KB in which the small-hole scenario runs each .COM
-#                        tool (up to 2.8 KB): the engine's EXEC must accept them for such a file
-# The scenarios that source this file read these; PROMPT's $P$G is DOS's, not the shell's.
-# shellcheck disable=SC2034,SC2016
-case $DOS_ENGINE in
-    dosbox)
-        DOS_ENGINE_NAME=DOSBox
-        DOS_MACHINES=(hercules cga tandy pcjr ega vgaonly svga_s3)
-        DOS_SHELL_ENV_FOUND=1
-        DOS_SHELL_VARIABLES=('PATH=Z:\' 'COMSPEC=Z:\COMMAND.COM' 'BLASTER=A220 I7 D1 H5 T6')
-        DOS_PAUSE_PROMPT='Press any key to continue.'
-        # A .COM loads into any free block that holds its file and process header.
-        DOS_SMALL_HOLES_KB=(4 40)
-        ;;
-    dosbox-x)
-        DOS_ENGINE_NAME=DOSBox-X
-        DOS_MACHINES=(mda hercules cga cga_mono tandy pcjr ega mcga vgaonly svga_s3)
-        DOS_SHELL_ENV_FOUND=0
-        DOS_SHELL_VARIABLES=('PATH=Z:\;Z:\SYSTEM;Z:\BIN;Z:\DOS;Z:\4DOS;Z:\DEBUG;Z:\TEXTUTIL'
-            'COMSPEC=Z:\COMMAND.COM' 'PROMPT=$P$G' 'BLASTER=A220 I7 D1 H5 P330 T6')
-        DOS_PAUSE_PROMPT='Press any key to continue . . .'
-        # EXEC refuses a .COM (error 8) unless the block left after its environment holds the
-        # file and 1,513 to 1,536 bytes more, the process header among them: measured with files
-        # of 2 to 3,200 bytes in free blocks of 2, 3 and 4 KB. A 4 KB block is too small for a
-        # 2.8 KB tool, a 5 KB one holds it.
-        DOS_SMALL_HOLES_KB=(5 40)
-        ;;
-    *)
-        echo "run_dosbox: unknown DOS_ENGINE '$DOS_ENGINE' (dosbox or dosbox-x)" >&2
-        exit 1
-        ;;
-esac
+# Each DOS is one file, engines/ENGINE.sh: how a batch file runs there (dos_engine_run MACHINE
+# DIR BATCH, with the exit statuses of run_dosbox) and the facts in which it differs, measured
+# with probe programs of ours, for the scenarios to read instead of naming an engine:
+#   DOS_ENGINE_NAME             the engine's name in messages
+#   DOS_MACHINES                the machine= values it emulates and we run on
+#   DOS_MACHINE                 the VGA among them, for the scenarios the card does not matter to
+#   DOS_SHELL_ENV_FOUND         1 when DIRMARK finds the environment of the shell the batch runs
+#                               in, 0 when it ends with 2 there
+#   DOS_SECOND_SHELL_ENV_FOUND  the same in a second shell (DOS_COMMAND_COM /C, batrun's child)
+#   DOS_COMMAND_COM             the command interpreter a batch starts as a second shell
+#   DOS_SHELL_VARIABLES         the variables the shell gives the programs it starts, in order
+#   DOS_PAUSE_PROMPT            the line that the shell's PAUSE shows
+#   DOS_SMALL_HOLES_KB          free blocks under 64 KB in which the small-hole scenario runs
+#                               each .COM tool (up to 2.8 KB): EXEC must accept them for one
+#   DOS_STDERR_REDIRECT         1 when the shell redirects standard error with 2>
+#   DOS_HAS_MORE                1 when the shell has MORE
+#   DOS_LAST_DRIVE              the letter of the last drive DOS accepts, which TOPDISK ends on
+#   DOS_CHILD_SHELL_REDIRECTS   1 when a second shell's output can be redirected to a file (0:
+#                               what its internal commands write is lost, so a scenario lets it
+#                               write files itself)
+#   DOS_MOUNTS                  1 when a batch can make a folder of C: another drive (MOUNT D D)
+#                               and a floppy image drive A: (IMGMOUNT)
+#   DOS_FOLDER_DRIVES           how a folder D of C: becomes drive D:: mount (the batch says
+#                               MOUNT D D) or boot (the runner boots with it as a second disk)
+#   DOS_BOOT_FLOPPY             1 when DOS booted from the floppy on A:, its one floppy drive,
+#                               with B: as that drive's phantom (0: A: holds a floppy only where
+#                               a batch mounts an image, DOS_MOUNTS)
+#   DOS_FLOPPY_DRIVE_MAP        what function 44h, AL = 0Eh (get logical drive map) answers with
+#                               a floppy on A: and C: current, for the current drive and A: to
+#                               D:, each "CARRY AX" in decimal
+#   DOS_MOUSE_DRIVER            1 when DOS has a mouse driver, but on DOS_NO_MOUSE_MACHINES
+#   DOS_TANDY_KB                the conventional memory of machine tandy, where it runs
+#   DOS_COM_START_WRITES        1 when DOS writes a .COM's entry point and a zero word at its
+#                               SS:FFFAh, whatever the size of its block
+#   DOS_BAD_INSTRUCTION_STATUS  run_dosbox's status for a program that runs FE D0: 1 when the
+#                               engine ends on it, 124 when it loops there until stopped
+#   DOS_STOP_COMMAND            a command that stops a batch halfway, which the run must notice
+# PROMPT's $P$G is DOS's, not the shell's. Adding a DOS is adding its file.
+kDosEngineFile=$DOSBOX_SCRIPTS_DIR/engines/$DOS_ENGINE.sh
+if [[ ! -f $kDosEngineFile ]]; then
+    echo "run_dosbox: unknown DOS_ENGINE '$DOS_ENGINE' (no $kDosEngineFile)" >&2
+    exit 1
+fi
+# shellcheck source=engines/dosbox.sh
+source "$kDosEngineFile"
 
 dos_has_machine() {
     local machine
@@ -192,57 +200,28 @@ run_dosbox() {
         echo "run_dosbox: no $batch in $dir" >&2
         return 1
     fi
-    case $DOS_ENGINE in
-        dosbox) run_dosbox_engine "$machine" "$dir" "$batch" ;;
-        dosbox-x) run_dosbox_x_engine "$machine" "$dir" "$batch" ;;
-    esac
+    dos_engine_run "$machine" "$dir" "$batch"
 }
 
-# DOSBox-X's JSPI build needs WebAssembly's promise integration, which Node has from version 24
-# on: the npm project beside this file pins that Node, and npm links its binary here.
-kDosboxXNode=$DOSBOX_SCRIPTS_DIR/node_modules/.bin/node
-
-run_dosbox_x_engine() {
-    if [[ ! -x $kDosboxXNode ]]; then
-        echo "run_dosbox: no $kDosboxXNode for DOSBox-X: run \"npm ci\" in $DOSBOX_SCRIPTS_DIR" \
-            "(tools/prepare-build does)" >&2
-        return 1
-    fi
-    # The runner stops the emulator itself after DOSBOX_TIMEOUT (status 124); this outer limit is
-    # only for a Node that stopped answering altogether, so it kills at once.
-    local seconds=$((${DOSBOX_TIMEOUT:-30} + 30)) status=0
-    timeout -s KILL $seconds "$kDosboxXNode" "$DOSBOX_SCRIPTS_DIR/run_dosbox_x.js" "$@" ||
-        status=$?
-    case $status in
-        0 | 1 | 124) return $status ;;
-        137)
-            echo "run_dosbox: DOSBox-X ($1, $3): Node did not end within $seconds s" >&2
-            return 124
-            ;;
-        *)
-            echo "run_dosbox: DOSBox-X ($1, $3): Node ended with status $status" >&2
-            return 1
-            ;;
-    esac
-}
-
-run_dosbox_engine() {
-    local machine=$1 dir=$2 batch=$3 dosbox=${DOSBOX:-dosbox}
+# The Debian DOSBox by its full name (DOSBOX names another program), for the engines that run
+# in it.
+dosbox_program() {
+    local dosbox=${DOSBOX:-dosbox}
     if ! command -v "$dosbox" >/dev/null 2>&1; then
         echo "run_dosbox: no '$dosbox' on this machine (Debian: apt-get install dosbox)" >&2
         return 1
     fi
-    # By its full name, since it runs in DIR.
-    dosbox=$(realpath "$(command -v "$dosbox")")
+    realpath "$(command -v "$dosbox")"
+}
 
-    local scratch status=0
-    scratch=$(mktemp -d "${TMPDIR:-/tmp}/dosbox.XXXXXX") || return 1
-    cat >"$scratch/dosbox.conf" <<EOF
+# DOSBox's configuration for MACHINE, headless and silent, without its autoexec.
+dosbox_conf() {
+    cat <<EOF
 [sdl]
 fullscreen=false
 output=surface
 [dosbox]
-machine=$machine
+machine=$1
 [cpu]
 core=normal
 cycles=max
@@ -254,33 +233,6 @@ pcspeaker=false
 mpu401=none
 mididevice=none
 EOF
-    # The marker is written only if control comes back from the batch, so a batch that stopped
-    # halfway (a crash, an unknown command ending it) cannot pass for one that finished.
-    rm -f "$dir/RUNDONE.TXT"
-    # CALL, because a batch started from the autoexec without it never returns and the final
-    # exit would not run. HOME points into the scratch folder so DOSBox leaves ours alone; DOSBox
-    # runs in DIR, where its MOUNT finds relative paths (DOSBox-X finds them beside C:'s files).
-    (cd "$dir" && HOME=$scratch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-        timeout -k 5 "${DOSBOX_TIMEOUT:-30}" "$dosbox" -conf "$scratch/dosbox.conf" \
-        -c "mount c \"$dir\"" -c "c:" -c "call $batch" -c 'echo done>C:\RUNDONE.TXT' -c "exit") \
-        >"$scratch/console.log" 2>&1 || status=$?
-    if [[ $status -eq 124 || $status -eq 137 ]]; then
-        echo "run_dosbox: DOSBox ($machine, $batch) did not finish within ${DOSBOX_TIMEOUT:-30} s" >&2
-        status=124
-    elif [[ $status -ne 0 ]]; then
-        echo "run_dosbox: DOSBox ($machine, $batch) exited with status $status" >&2
-        status=1
-    elif [[ ! -f $dir/RUNDONE.TXT ]]; then
-        echo "run_dosbox: $batch did not run to its end on $machine" >&2
-        status=1
-    fi
-    if [[ $status -ne 0 ]]; then
-        echo "--- DOSBox console, last lines:" >&2
-        tail -n 20 "$scratch/console.log" >&2
-    fi
-    rm -f "$dir/RUNDONE.TXT"
-    rm -rf "$scratch"
-    return $status
 }
 
 # Makes and prints the folder $1/ENGINE (ENGINE being DOS_ENGINE), emptied first and kept

@@ -23,16 +23,20 @@ expect_run_status() {
 }
 
 # A batch that makes a folder and a file in it, rewrites a file, deletes one and leaves one,
-# writes into empty folders, removes one, and lists the shell's variables.
+# writes into empty folders, removes one, writes on drive D: (the folder D, made a drive as the
+# engine's DOS_FOLDER_DRIVES says) and lists the shell's variables.
 dir=$work/ends
-mkdir -p "$dir/EMPTY" "$dir/OUTER/INNER" "$dir/OLD"
+mkdir -p "$dir/EMPTY" "$dir/OUTER/INNER" "$dir/OLD" "$dir/D"
 printf 'kept\r\n' >"$dir/KEPT.TXT"
 printf 'old\r\n' >"$dir/CHANGED.TXT"
 printf 'gone\r\n' >"$dir/GONE.TXT"
-dos_write "$dir/TEST.BAT" '@echo off' 'mkdir NEW' 'echo made>NEW\MADE.TXT' 'echo new>CHANGED.TXT' \
-    'del GONE.TXT' 'echo in>EMPTY\IN.TXT' 'echo inner>OUTER\INNER\IN.TXT' 'rmdir OLD' \
-    'set >SET.TXT'
-expect_run_status 0 vgaonly "$dir" TEST.BAT
+printf 'on d\r\n' >"$dir/D/KEPT.TXT"
+mount=()
+[[ $DOS_FOLDER_DRIVES == mount ]] && mount=('mount D D')
+dos_write "$dir/TEST.BAT" '@echo off' "${mount[@]}" 'mkdir NEW' 'echo made>NEW\MADE.TXT' \
+    'echo new>CHANGED.TXT' 'del GONE.TXT' 'echo in>EMPTY\IN.TXT' 'echo inner>OUTER\INNER\IN.TXT' \
+    'rmdir OLD' 'echo made on d>D:\MADE.TXT' 'set >SET.TXT'
+expect_run_status 0 "$DOS_MACHINE" "$dir" TEST.BAT
 files=(
     # file         what it must hold afterwards
     "KEPT.TXT      kept"
@@ -40,6 +44,8 @@ files=(
     "NEW/MADE.TXT  made"
     "EMPTY/IN.TXT  in"
     "OUTER/INNER/IN.TXT inner"
+    "D/KEPT.TXT    on d"
+    "D/MADE.TXT    made on d"
 )
 for row in "${files[@]}"; do
     read -r file want <<<"$row"
@@ -59,28 +65,28 @@ dir=$work/hangs
 mkdir -p "$dir"
 printf '\xEB\xFE' >"$dir/HANG.COM"
 dos_write "$dir/TEST.BAT" '@echo off' 'HANG.COM'
-DOSBOX_TIMEOUT=3 expect_run_status 124 vgaonly "$dir" TEST.BAT
+DOSBOX_TIMEOUT=3 expect_run_status 124 "$DOS_MACHINE" "$dir" TEST.BAT
 
-# A batch that stops halfway fails the run: EXIT ends the shell, and with it DOSBox before its
-# end marker, and DOSBox-X's engine (its exit rejects: a crash to the runner).
+# A batch that stops halfway fails the run: DOS_STOP_COMMAND stops it (EXIT ends the shell, and
+# with it DOSBox before its end marker, and DOSBox-X's engine, whose exit rejects: a crash to the
+# runner; in FreeDOS a missing label ends the batch, and the autoexec goes on).
 dir=$work/stops
 mkdir -p "$dir"
-dos_write "$dir/TEST.BAT" '@echo off' 'echo before>BEFORE.TXT' 'exit' 'echo after>AFTER.TXT'
-expect_run_status 1 vgaonly "$dir" TEST.BAT
+dos_write "$dir/TEST.BAT" '@echo off' 'echo before>BEFORE.TXT' "$DOS_STOP_COMMAND" \
+    'echo after>AFTER.TXT'
+expect_run_status 1 "$DOS_MACHINE" "$dir" TEST.BAT
 
 # An instruction the engine cannot run: DOSBox ends on it with its own error ("Exit to error:
 # Illegal GRP4 Call 2") and status 0, which must fail the run; DOSBox-X raises an invalid-opcode
-# interrupt, which returns to the instruction for ever (measured), so the run is stopped.
+# interrupt, which returns to the instruction for ever (measured), so the run is stopped: the
+# engine's DOS_BAD_INSTRUCTION_STATUS.
 dir=$work/engine_error
 mkdir -p "$dir"
 printf '\xFE\xD0\xCD\x20' >"$dir/GRP4.COM" # FE /2 with a register operand, then int 20h
 dos_write "$dir/TEST.BAT" '@echo off' 'GRP4.COM' 'echo after>AFTER.TXT'
-case $DOS_ENGINE in
-    dosbox) expect_run_status 1 vgaonly "$dir" TEST.BAT ;;
-    dosbox-x) DOSBOX_TIMEOUT=3 expect_run_status 124 vgaonly "$dir" TEST.BAT ;;
-esac
+DOSBOX_TIMEOUT=3 expect_run_status "$DOS_BAD_INSTRUCTION_STATUS" "$DOS_MACHINE" "$dir" TEST.BAT
 
-expect_run_status 1 vgaonly "$dir" NONE.BAT
+expect_run_status 1 "$DOS_MACHINE" "$dir" NONE.BAT
 expect_run_status 1 no_such_machine "$dir" TEST.BAT
 
 dos_finish "run_dosbox.sh on $DOS_ENGINE_NAME: the folder and the exit statuses are as expected"

@@ -2,8 +2,8 @@
 # Each .COM tool in small holes of memory (the engine's DOS_SMALL_HOLES_KB, e.g. 4 KB and 40 KB)
 # below a block of known bytes: DOSBox starts a .COM with SP=FFFEh whatever its block, so a tool
 # that kept that stack would write far above its block. Nothing in that block may change but what
-# DOSBox itself writes at the tool's SS:FFFAh before the tool runs: the entry point (IP=0100h,
-# CS=the process header) and the zero word; DOSBox-X writes none of them there. HOLERUN.EXE arranges the hole, runs the tool there and lists what changed.
+# a DOS with DOS_COM_START_WRITES (DOSBox) writes at the tool's SS:FFFAh before the tool runs: the
+# entry point (IP=0100h, CS=the process header) and the zero word. HOLERUN.EXE arranges the hole, runs the tool there and lists what changed.
 #
 #   small_hole_test.sh HOLERUN.EXE WORK_DIR PROGRAM.COM...
 #
@@ -37,7 +37,7 @@ for program in "$@"; do
 done
 dos_write "$work/TEST.BAT" "${batch[@]}"
 
-dos_run vgaonly "$work" TEST.BAT || dos_finish
+dos_run "$DOS_MACHINE" "$work" TEST.BAT || dos_finish
 
 for run in "${runs[@]}"; do
     IFS='|' read -r kb name out <<<"$run"
@@ -57,7 +57,10 @@ for run in "${runs[@]}"; do
     fi
     # DOSBox's own six bytes, in paragraph FFFh of the process header: bytes 10 to 15.
     psp=$(sed -n 's/^HOLE psp //p' <<<"$lines")
-    allowed="4095 10 0|4095 11 1|4095 12 $((psp % 256))|4095 13 $((psp / 256))|4095 1[45] 0"
+    allowed='^$'
+    if [[ $DOS_COM_START_WRITES -eq 1 ]]; then
+        allowed="4095 10 0|4095 11 1|4095 12 $((psp % 256))|4095 13 $((psp / 256))|4095 1[45] 0"
+    fi
     changed=$(sed -n 's/^HOLE changed //p' <<<"$lines" | grep -vxE "$allowed" || true)
     [[ -z $changed ]] || dos_fail "$what: bytes above the hole changed (paragraph and byte from its process header, value):" \
         "${changed//$'\n'/ }"

@@ -3,7 +3,9 @@
 // copies its variables into it, runs PROGRAM with standard error sent to standard output, and
 // then prints the block's variables, one a line, "OWNER SELF" while the block is still ours (or
 // "OWNER n" with the process header that owns it now), and "STATUS n" with the program's exit
-// status. BYTES 0 runs PROGRAM without such a block. Only real DOS provides the services it uses.
+// status. BYTES 0 runs PROGRAM with no environment at all: its header's field 2Ch is then 0, as a
+// DOS 2 primary interpreter's, and no block of its own lies above its block, so a program that
+// looks for its parent's environment finds none. Only real DOS provides the services it uses.
 #include "platform/command_line.h"
 #include "platform/exec_parameters.h"
 #include "platform/program.h"
@@ -71,15 +73,17 @@ int16_t program_main() {
         if (tries == kAllocationTries || !dos(0x4800, paragraphs, 0, 0, regs)) return 1;
         block = regs[CpuRegisters::kAx];
     }
-    if (paragraphs != 0) {
-        copy_variables(block, uint16_t(paragraphs * 16));
-        platform::write_word(psp.at(ProgramSegmentPrefix::kEnvironmentSegment), block);
-    }
+    const uint16_t environment =
+        platform::read_word(psp.at(ProgramSegmentPrefix::kEnvironmentSegment));
+    if (paragraphs != 0) copy_variables(block, uint16_t(paragraphs * 16));
+    platform::write_word(psp.at(ProgramSegmentPrefix::kEnvironmentSegment), block);
     if (!dos(0x4600, platform::kStandardOutput, platform::kStandardError, 0, regs)) return 1;
 
     const char tail[2] = {0, '\r'};
+    // The child gets a copy of the environment DOS gave us, named here: DOS would copy the one
+    // our field names, which may now be none.
     platform::ExecParameterBlock parameters{
-        0, uint16_t(uintptr_t(tail)), psp.segment, 0x5c, psp.segment, 0x6c, psp.segment};
+        environment, uint16_t(uintptr_t(tail)), psp.segment, 0x5c, psp.segment, 0x6c, psp.segment};
     regs = CpuRegisters{};
     regs[CpuRegisters::kAx] = 0x4b00;
     regs[CpuRegisters::kDx] = uint16_t(uintptr_t(program));

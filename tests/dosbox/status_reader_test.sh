@@ -21,7 +21,7 @@ for value in "${values[@]}"; do
 done
 dos_write "$work/TEST.BAT" "${batch[@]}"
 
-dos_run vgaonly "$work" TEST.BAT || dos_finish
+dos_run "$DOS_MACHINE" "$work" TEST.BAT || dos_finish
 
 for value in "${values[@]}"; do
     dos_expect_status "$work" "s$value" "$value"

@@ -89,7 +89,8 @@ TEST(BatrunProgram, Exec_TailOf127Characters) {
 }
 
 // The child sees the request and the machine as they are while it runs: the two areas parsed
-// from the child's tail, batrun's environment, and batrun's block not grown.
+// from the child's tail, batrun's environment, batrun's block shrunk to what the link keeps, and
+// all the memory above it free for the child.
 TEST(BatrunProgram, Exec_ChildSeesFcbsEnvironmentAndBlock) {
     struct Case {
         const char* name;
@@ -102,29 +103,72 @@ TEST(BatrunProgram, Exec_ChildSeesFcbsEnvironmentAndBlock) {
         // take it for a name.
         {"length byte a letter", " c:\\command.com " + std::string(62, 'n'), kBlankFcb, kBlankFcb},
     };
+    const uint32_t held = link_symbol("BATRUN.EXE", "held_end");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         model::ExecRequest seen{};
         uint16_t block_paragraphs = 0;
+        model::Block above{};
+        uint32_t above_end = 0;
         uint8_t child_ran = 0;
         model::MachineConfig config;
         config.exec_child = [&](model::Machine& machine, const model::ExecRequest& request) {
             seen = request;
-            block_paragraphs =
-                model::read_block(machine.memory(), uint16_t(machine.program_psp() - 1)).paragraphs;
+            const auto mcb = uint16_t(machine.program_psp() - 1);
+            block_paragraphs = model::read_block(machine.memory(), mcb).paragraphs;
+            const auto next = uint16_t(mcb + 1 + block_paragraphs);
+            above = model::read_block(machine.memory(), next);
+            above_end = uint32_t(next + 1 + above.paragraphs);
             ++child_ran;
         };
-        const auto run = batrun(c.tail, config);
+        uint32_t loaded_bytes = 0;
+        const auto run = batrun(c.tail, config, [&](model::Machine& machine, model::Registers&) {
+            loaded_bytes = machine.program_paragraphs() * 16u;
+        });
         const uint16_t psp = run->machine.program_psp();
+        // At load, what the header asks for: the whole image and the stack, no more.
+        EXPECT_EQ(loaded_bytes, link_symbol("BATRUN.EXE", "stack_top")) << "the block at load";
         EXPECT_EQ(child_ran, 1);
         EXPECT_EQ(run->result.exit_status, 0);
         EXPECT_EQ(seen.environment, run->machine.read_word(model::linear(psp, 0x2C)));
         EXPECT_EQ(seen.fcb1, c.fcb1);
         EXPECT_EQ(seen.fcb2, c.fcb2);
-        // The block DOS gave it, exactly: its image and the stack the link reserves.
-        EXPECT_EQ(block_paragraphs * 16u, link_symbol("BATRUN.EXE", "stack_top"))
-            << "the block batrun holds";
-        EXPECT_TRUE(run->machine.records().resize_requests.empty());
+        EXPECT_EQ(block_paragraphs * 16u, held) << "the block batrun holds, against the link's";
+        EXPECT_LE(held, 1536u) << "the block batrun holds";
+        const auto& resizes = run->machine.records().resize_requests;
+        ASSERT_EQ(resizes.size(), 1u);
+        EXPECT_EQ(resizes[0].segment, psp);
+        EXPECT_EQ(resizes[0].paragraphs * 16u, held);
+        EXPECT_EQ(above.owner, model::kFreeOwner) << "the memory above batrun's block";
+        EXPECT_EQ(above_end, run->machine.memory_top()) << "the free block reaches the top";
+    }
+}
+
+// A batch file named as the program is refused before EXEC: DOS would load it as a .COM and run
+// its text. Case does not matter, nor does a path.
+TEST(BatrunProgram, Exec_BatchFileAsProgramIsRefused) {
+    struct Case {
+        const char* name;
+        std::string program;
+    };
+    const Case cases[] = {
+        {"upper case", "DEMORUN.BAT"},
+        {"lower case with a path", "c:\\dos\\x.bat"},
+        {"mixed case with a drive", "a:Run.bAt"},
+        {"the extension alone", ".BAT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = batrun(" " + c.program + " z:\\command.com");
+        EXPECT_TRUE(run->machine.records().exec_requests.empty());
+        EXPECT_EQ(run->err(), c.program + ": cannot run (batch file)\r\n");
+        EXPECT_EQ(run->result.exit_status, 11);
+        EXPECT_TRUE(run->out().empty());
+    }
+    // Names that only look alike are started.
+    for (const char* program : {"x.bak", "x.ba", "bat", "x.bat.com", "xbat"}) {
+        const auto run = batrun(std::string(" ") + program + " y.bat");
+        EXPECT_EQ(run->machine.records().exec_requests.size(), 1u) << program;
     }
 }
 
@@ -203,24 +247,36 @@ TEST(BatrunProgram, StartUp_RefusalsRunNothing) {
     }
 }
 
-// batrun holds its stack while the child runs, so the link gives it only what its deepest use
-// needs and 512 bytes more, for interrupt handlers and resident programs that run on its stack
-// inside DOS. The deepest use is measured here, the CPU's frame of each INT into DOS included,
-// on each of its paths; the reserve must cover it with the margin.
-TEST(BatrunProgram, Stack_ReserveIsTheDeepestUseAnd512Bytes) {
+// batrun runs on two stacks: before EXEC at the top of its block as loaded, above the start-only
+// part, and from the shrink on between its kept image and the block's new end. Each must hold
+// the deepest use measured on it, the CPU's frame of each INT into DOS included, and 512 bytes
+// more for the interrupt handlers and resident programs that run on a program's stack inside
+// DOS; each is read as laid out: the start stack from the image's end to SP at start, the kept
+// one from the kept image's end to the end of the block after the shrink.
+TEST(BatrunProgram, Stack_EachIsTheDeepestUseAnd512Bytes) {
     constexpr uint8_t kPattern = 0xA5;
     struct Case {
         const char* name;
         const char* tail;
         uint16_t exec_error;
     };
+    const uint32_t kept_image_end = link_symbol("BATRUN.EXE", "held_image_end");
     for (const Case& c :
          {Case{"child ran", " y:command.com batchfile.name", 0},
-          Case{"load failed", " y:command.com batchfile.name", 2}, Case{"usage", " usage", 0}}) {
+          Case{"load failed", " y:command.com batchfile.name", 2}, Case{"usage", " usage", 0},
+          Case{"help", " /?", 0}, Case{"batch file", " x.bat y", 0}}) {
         SCOPED_TRACE(c.name);
-        uint32_t floor = 0, top = 0;
+        uint32_t floor = 0, top = 0, kept_floor = 0, kept_top = 0;
         model::MachineConfig config;
         config.exec_error = c.exec_error;
+        // The kept stack is laid out by the shrink: from then on, everything below SP is free.
+        config.before_service = [&](model::Machine& machine, const model::Registers& regs) {
+            if (regs.ax >> 8 != 0x4A || kept_top != 0) return;
+            kept_floor = model::linear(regs.es, uint16_t(kept_image_end));
+            kept_top = model::linear(regs.es, 0) + regs.bx * 16u;
+            for (uint32_t at = kept_floor; at < model::linear(regs.ss, uint16_t(regs.sp - 6)); ++at)
+                machine.write_byte(at, kPattern);
+        };
         const auto run =
             batrun(c.tail, config, [&](model::Machine& machine, model::Registers& start) {
                 const std::vector<uint8_t> image = program_image("BATRUN.EXE");
@@ -229,13 +285,21 @@ TEST(BatrunProgram, Stack_ReserveIsTheDeepestUseAnd512Bytes) {
                 for (uint32_t at = floor; at < top; ++at)
                     machine.write_byte(at, kPattern);
             });
-        uint32_t deepest = floor;
-        while (deepest < top && run->machine.read_byte(deepest) == kPattern)
-            ++deepest;
-        const uint32_t used = top - deepest;
-        const uint32_t reserve = link_symbol("BATRUN.EXE", "stack_bytes");
-        std::cout << c.name << ": " << used << " bytes of stack used of " << reserve << "\n";
-        EXPECT_LE(used + 512, reserve);
+        const auto used = [&](uint32_t low, uint32_t high) {
+            uint32_t deepest = low;
+            while (deepest < high && run->machine.read_byte(deepest) == kPattern)
+                ++deepest;
+            return high - deepest;
+        };
+        const uint32_t start_used = used(floor, top);
+        std::cout << c.name << ": " << start_used << " bytes used of the start stack of "
+                  << top - floor << "\n";
+        EXPECT_LE(start_used + 512, top - floor) << "the start stack";
+        if (kept_top == 0) continue;
+        const uint32_t kept_used = used(kept_floor, kept_top);
+        std::cout << c.name << ": " << kept_used << " bytes used of the kept stack of "
+                  << kept_top - kept_floor << "\n";
+        EXPECT_LE(kept_used + 512, kept_top - kept_floor) << "the kept stack";
     }
 }
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "batrun/batrun.h"
 #include "dirmark_run.h"
 #include "tests/dirmark_cases.h"
 
@@ -18,6 +17,11 @@ const std::string kTopdiskHelp = std::string("TOPDISK ") + BATTOOLS_VERSION +
                                  " makes the last valid drive current.\r\n"
                                  "Usage: TOPDISK\r\n"
                                  "Exit status: 0\r\n";
+const std::string kBatrunHelp =
+    std::string("BATRUN ") + BATTOOLS_VERSION +
+    " runs a batch file in a second command interpreter and goes on.\r\n"
+    "Usage: BATRUN y:command.com batchfile.name\r\n"
+    "Exit status: 0 ran, else DOS's error: 2 no file, 3 no path, 8 no memory, 11 bad format\r\n";
 
 // Tails that ask for help, and tails that look alike but do not.
 const char* const kHelpTails[] = {" /?", "/?", "   /?", "\t /?\t", " /? x.bat", " /? ", " /?\r"};
@@ -87,12 +91,13 @@ TEST(Help, Topdisk_HelpAndNoDriveSelected) {
     }
 }
 
-TEST(Help, Batrun_UsageAndNoChild) {
+TEST(Help, Batrun_HelpAndNoChild) {
     for (const char* tail : kHelpTails) {
         SCOPED_TRACE("[" + printable(tail) + "]");
         const auto run = run_program("BATRUN.EXE", tail);
         expect_clean(*run, printable(tail));
-        EXPECT_EQ(run->out(), batrun::kUsage);
+        EXPECT_EQ(run->out(), kBatrunHelp);
+        EXPECT_EQ(run->err(), "");
         EXPECT_EQ(run->result.exit_status, 0);
         EXPECT_TRUE(run->machine.records().exec_requests.empty());
     }

@@ -91,13 +91,18 @@ std::vector<Scenario> scenarios() {
          true,
          {kVersion, {0x21, 0x19}, {0x21, 0x47}, {0x21, 0x4A}, kWrite}},
         {"BATRUN usage", "BATRUN.EXE", " one", {}, false, {kVersion, kWrite}},
-        {"BATRUN child", "BATRUN.EXE", " c:\\command.com x.bat", {}, false, {{0x21, 0x29}}},
+        {"BATRUN child",
+         "BATRUN.EXE",
+         " c:\\command.com x.bat",
+         {},
+         false,
+         {{0x21, 0x29}, {0x21, 0x4A}}},
         {"BATRUN failed load",
          "BATRUN.EXE",
          " c:\\command.com x.bat",
          failing_exec(),
          false,
-         {{0x21, 0x29}, kWrite}},
+         {{0x21, 0x29}, {0x21, 0x4A}, kWrite}},
     };
 }
 
@@ -126,10 +131,25 @@ constexpr Change kChanges[] = {
     {"DI", model::kVideoDi, true},
 };
 
-std::unique_ptr<ProgramRun> run(const Scenario& s, model::MachineConfig config) {
-    if (s.dirmark_layout)
-        return run_in_layout(s.file, s.tail, std::move(config), dirmark_test::plain_layout());
-    return run_program(s.file, s.tail, std::move(config));
+// A run and the size of the program's block as DOS loaded it: batrun gives part of it back
+// before EXEC, and what it leaves there is its own.
+struct ContractRun {
+    std::unique_ptr<ProgramRun> run;
+    uint16_t loaded_paragraphs = 0;
+};
+
+ContractRun run(const Scenario& s, model::MachineConfig config) {
+    ContractRun result;
+    if (s.dirmark_layout) {
+        result.run = run_in_layout(s.file, s.tail, std::move(config), dirmark_test::plain_layout());
+        result.loaded_paragraphs = result.run->machine.program_paragraphs();
+        return result;
+    }
+    result.run = run_program(s.file, s.tail, std::move(config),
+                             [&result](model::Machine& machine, model::Registers&) {
+                                 result.loaded_paragraphs = machine.program_paragraphs();
+                             });
+    return result;
 }
 
 // What a batch file or the user could see of a run.
@@ -153,11 +173,11 @@ std::string observed(const ProgramRun& r) {
 
 // The first address outside the program's own block where the two runs left memory differently
 // (the parent's environment, DOS's arena, ...), or "none".
-std::string first_difference_outside(ProgramRun& a, ProgramRun& b) {
-    const uint32_t block = model::linear(a.machine.program_psp(), 0);
-    const uint32_t block_end = block + uint32_t(a.machine.program_paragraphs()) * 16;
-    const uint8_t* const x = a.machine.memory().data();
-    const uint8_t* const y = b.machine.memory().data();
+std::string first_difference_outside(const ContractRun& a, const ContractRun& b) {
+    const uint32_t block = model::linear(a.run->machine.program_psp(), 0);
+    const uint32_t block_end = block + uint32_t(a.loaded_paragraphs) * 16;
+    const uint8_t* const x = a.run->machine.memory().data();
+    const uint8_t* const y = b.run->machine.memory().data();
     for (const auto& [begin, end] :
          {std::pair{0u, block}, std::pair{block_end, model::kMemorySize}}) {
         const auto differs = std::mismatch(x + begin, x + end, y + begin);
@@ -170,19 +190,19 @@ TEST(RegisterContract, EveryCallSurvivesEachChangeItsServiceMayMake) {
     for (const Scenario& s : scenarios()) {
         model::MachineConfig plain = s.config;
         plain.contract_changes = 0;
-        const auto reference = run(s, plain);
-        const std::string expected = observed(*reference);
+        const ContractRun reference = run(s, plain);
+        const std::string expected = observed(*reference.run);
         for (const ServiceId service : s.services) {
             for (const Change& change : kChanges) {
                 if (change.video_only && service.number != 0x10) continue;
                 model::MachineConfig config = s.config;
                 config.contract_changes = change.bit;
                 config.contract_changes_only_in = service;
-                const auto changed = run(s, config);
+                const ContractRun changed = run(s, config);
                 SCOPED_TRACE(std::string(s.name) + ", INT " + hex(service.number) + "h AH " +
                              hex(service.function) + "h changes " + change.name);
-                EXPECT_EQ(observed(*changed), expected);
-                EXPECT_EQ(first_difference_outside(*changed, *reference), "none");
+                EXPECT_EQ(observed(*changed.run), expected);
+                EXPECT_EQ(first_difference_outside(changed, reference), "none");
             }
         }
     }

@@ -150,7 +150,7 @@ TEST(BatrunChild, MakeParameterBlock_DosLayout) {
 TEST(Batrun, Run_UsageUnlessTwoWords) {
     for (const char* tail : {"", " one", " a b c"}) {
         HostMachine host{{}, tail};
-        EXPECT_EQ(batrun::run(platform::own_process_header()), 0) << "[" << tail << "]";
+        EXPECT_EQ(batrun::prepare(platform::own_process_header()), 0) << "[" << tail << "]";
         EXPECT_EQ(host.machine.output(platform::kStandardOutput), batrun::kUsage)
             << "[" << tail << "]";
         EXPECT_TRUE(host.machine.records().exec_requests.empty()) << "[" << tail << "]";

@@ -489,4 +489,51 @@ INSTANTIATE_TEST_SUITE_P(Cpus, CpuFlags,
                                          FlagsCase{"Cpu386", Cpu::k386, 0x70}),
                          CaseName());
 
+// The timer that interrupts every instruction: its frame lands where SS:SP point between any two
+// instructions with IF set, but not right after a load of SS or an STI. Each program moves its
+// stack to 0080:1000, the stack EXEC returns on, and back to PSP:0200.
+struct TimerCase {
+    const char* name;
+    Code back; // the way back to the program's own stack, then INT 20h
+    bool stray;
+};
+
+void PrintTo(const TimerCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
+class CpuTimer : public testing::TestWithParam<TimerCase> {};
+
+TEST_P(CpuTimer, RunProgram_FrameOnTheStackOfTheMoment) {
+    Code code = {
+        0xBC, 0x00, 0x02, // mov sp, 0200h
+        0x8C, 0xD2,       // mov dx, ss
+        0xFA,             // cli
+        0xB8, 0x80, 0x00, // mov ax, 0080h
+        0x8E, 0xD0,       // mov ss, ax
+        0xBC, 0x00, 0x10, // mov sp, 1000h
+        0xFB,             // sti
+        0x90, 0x90,       // nop, nop: the timer comes on DOS's stack
+    };
+    code.insert(code.end(), GetParam().back.begin(), GetParam().back.end());
+    code.insert(code.end(), {0xCD, 0x20});
+    model::MachineConfig config;
+    config.timer_every_instruction = true;
+    model::Machine machine(config);
+
+    const model::RunResult result = run(machine, code);
+
+    EXPECT_EQ(result.ending, Ending::kInt20) << result.message;
+    EXPECT_EQ(!machine.records().stray_writes.empty(), GetParam().stray);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, CpuTimer,
+    testing::Values(
+        TimerCase{"SsThenSp", {0x8E, 0xD2, 0xBC, 0x00, 0x02}, false},
+        // Between the two the stack is 0080:0200, which is nobody's.
+        TimerCase{"SpThenSs", {0xBC, 0x00, 0x02, 0x8E, 0xD2}, true},
+        TimerCase{"SpThenSsWithInterruptsOff", {0xFA, 0xBC, 0x00, 0x02, 0x8E, 0xD2, 0xFB}, false}),
+    CaseName());
+
 } // namespace

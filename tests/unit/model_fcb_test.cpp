@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"LeadingBlank", " NAME.BAT", fields(0, "NAME    BAT"), 9, 0},
         ParseCase{"Empty", "", kBlank, 0, 0},
         ParseCase{"DriveNotValid", "a:foo.txt rest", fields(0, "FOO     TXT"), 9, 0xFF},
+        ParseCase{"DriveNotValidWithWildcards", "a:*.t?t", fields(0, "????????T?T"), 7, 0xFF},
         ParseCase{"DriveValid", "c:", fields(3, "           "), 2, 0},
         ParseCase{"DriveAndExtension", "c:.x", fields(3, "        X  "), 4, 0},
         ParseCase{"OneSeparatorThenBlanks", ". x", fields(0, "X          "), 3, 0},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/arena.h"
@@ -294,6 +295,43 @@ TEST(Loader, LoadProgram_ExeLastPageCountZeroIsAWholePage) {
               0x10 + 992 / 16 + 0x10);
     EXPECT_EQ(machine.read_byte(model::linear(uint16_t(psp + 0x10), 991)), 0xA5);
     EXPECT_EQ(model::execute(machine, regs).exit_status, 7);
+}
+
+// An image that ends inside a paragraph still gets that paragraph: 65 bytes take 5.
+TEST(Loader, LoadProgram_ExeImageOfPartParagraphsRoundsUp) {
+    model::Machine machine;
+    Code file = exe(0x10, 0x10);
+    file.resize(97, 0);
+    file[0x02] = 97; // bytes in the last page: a header of 32 and an image of 65
+
+    const uint16_t psp = model::load_program(machine, file, "").ds;
+
+    EXPECT_EQ(model::read_block(machine.memory(), uint16_t(psp - 1)).paragraphs, 0x10 + 5 + 0x10);
+}
+
+// A .COM needs 256 bytes for its stack above its image: one that fits only without them is
+// refused. The free memory is what a .COM that takes all of it gets on the same machine.
+TEST(Loader, LoadProgram_ComNeedsRoomForItsStackAboveTheImage) {
+    model::MachineConfig config;
+    config.memory_kb = 64;
+    uint32_t free_bytes = 0;
+    {
+        model::Machine probe(config);
+        const uint16_t psp = model::load_program(probe, {0xC3}, "").ds;
+        free_bytes = model::read_block(probe.memory(), uint16_t(psp - 1)).paragraphs * 16u;
+    }
+    const uint32_t largest_image = free_bytes - 0x100 - 0x100; // less the PSP and the stack
+    ASSERT_LE(largest_image, model::kMaxComBytes);
+    for (const auto& [name, bytes, loads] :
+         {std::tuple{"fits with its stack", largest_image, true},
+          std::tuple{"one byte into the stack's room", largest_image + 1, false}}) {
+        model::Machine machine(config);
+        const Code image(bytes, 0x90);
+        if (loads)
+            EXPECT_NO_THROW(model::load_program(machine, image, "")) << name;
+        else
+            EXPECT_THROW(model::load_program(machine, image, ""), model::LoadError) << name;
+    }
 }
 
 struct RefusedCase {

@@ -200,6 +200,18 @@ TEST(Dos, SelectDisk_ChangesOnlyToValidDrivesAndAlwaysCountsLetters) {
     EXPECT_EQ(machine.records().selected_disks, (std::vector<uint8_t>{1, 0, 7}));
 }
 
+// A drive DOS lists but whose letter lies at or past LASTDRIVE is no drive.
+TEST(Dos, DriveValid_OnlyBelowTheLetterCount) {
+    model::MachineConfig config;
+    config.valid_drives = {0, 2, 4, 5, 6};
+    config.drive_letters = 5;
+    const model::Machine machine(config);
+    std::string valid;
+    for (uint8_t drive = 0; drive < 8; ++drive)
+        valid += machine.drive_valid(drive) ? char('A' + drive) : '-';
+    EXPECT_EQ(valid, "A-C-E---");
+}
+
 using model::Registers;
 using Config = model::MachineConfig;
 

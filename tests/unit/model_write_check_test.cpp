@@ -12,8 +12,13 @@
 namespace {
 
 // Offsets count from the program block's first byte, from the first byte past it, from the
-// environment block's first byte or from its header's.
-enum class Base { kProgramBlock, kProgramEnd, kEnvironment, kEnvironmentHeader };
+// environment block's first byte or from its header's, or from the first byte of a range a test
+// allowed.
+enum class Base { kProgramBlock, kProgramEnd, kEnvironment, kEnvironmentHeader, kAllowedRange };
+
+// A test's allowed range: 16 bytes low in memory, which nothing else lets a program write.
+constexpr uint32_t kAllowedRange = 0x0600;
+constexpr uint32_t kAllowedBytes = 16;
 
 struct WriteCase {
     const char* name;
@@ -30,20 +35,21 @@ void PrintTo(const WriteCase& c, std::ostream* os) {
 class WriteCheck : public testing::TestWithParam<WriteCase> {};
 
 // The default machine: the interpreter's environment of 256 bytes (16 paragraphs) right after its
-// block, and the program loaded above them.
+// block, and the program loaded above them; and the test's own allowed range.
 TEST_P(WriteCheck, NoteProgramWrite_KeepsOnlyWritesOutsideTheAllowedMemory) {
     const WriteCase& test = GetParam();
     model::MachineConfig config;
     config.writes_parent_environment = true;
     model::Machine machine(config);
     model::load_program(machine, {0xc3}, "");
+    machine.allow_writes(kAllowedRange, kAllowedRange + kAllowedBytes);
     const uint16_t environment = machine.parent_environment();
     const uint32_t program_bytes =
         model::read_block(machine.memory(), uint16_t(machine.program_psp() - 1)).paragraphs * 16u;
     const uint32_t bases[] = {model::linear(machine.program_psp(), 0),
                               model::linear(machine.program_psp(), 0) + program_bytes,
                               model::linear(environment, 0),
-                              model::linear(uint16_t(environment - 1), 0)};
+                              model::linear(uint16_t(environment - 1), 0), kAllowedRange};
     const uint32_t at = bases[int(test.base)] + uint32_t(test.offset);
 
     machine.note_program_write(at, test.size);
@@ -66,7 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{"HeaderOwnerWord", Base::kEnvironmentHeader, 1, 2, true},
                     WriteCase{"HeaderOwnerHighByte", Base::kEnvironmentHeader, 2, 1, true},
                     WriteCase{"HeaderSizeWord", Base::kEnvironmentHeader, 3, 2, false},
-                    WriteCase{"HeaderOwnerAndSize", Base::kEnvironmentHeader, 2, 2, false}),
+                    WriteCase{"HeaderOwnerAndSize", Base::kEnvironmentHeader, 2, 2, false},
+                    WriteCase{"AllowedFirstByte", Base::kAllowedRange, 0, 1, true},
+                    WriteCase{"AllowedLastWord", Base::kAllowedRange, kAllowedBytes - 2, 2, true},
+                    WriteCase{"AllowedWordStraddlingEnd", Base::kAllowedRange, kAllowedBytes - 1, 2,
+                              false},
+                    WriteCase{"AllowedByteBefore", Base::kAllowedRange, -1, 1, false}),
     CaseName());
 
 TEST(WriteCheckEnvironment, OnlyForAProgramThatEditsItsParentsBlock) {

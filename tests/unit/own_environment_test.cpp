@@ -29,6 +29,8 @@ TEST(Environment, Find_FirstVariableOfExactlyThatName) {
         {{"COMSPEC", "COMSPEC=F:"}, "F:"},
         {{"A=COMSPEC=1", "COMSPEC==2"}, "=2"},
         {{}, std::nullopt},
+        // Far past 2 KB, still well inside the 32 KB DOS allows.
+        {{"PATH=" + std::string(20000, 'p'), "COMSPEC=G:"}, "G:"},
     };
     for (const Case& c : cases) {
         HostMachine host{with_environment(c.variables)};
@@ -36,9 +38,12 @@ TEST(Environment, Find_FirstVariableOfExactlyThatName) {
     }
 }
 
+// Segment 0 is no environment: the vector table there is not walked, even where its bytes would
+// read as a variable.
 TEST(Environment, Find_NoEnvironmentSegment) {
     HostMachine host;
     host.machine.write_word(model::linear(host.machine.program_psp(), 0x2c), 0);
+    host.machine.write_bytes(0, std::string("COMSPEC=V:\0\0", 12));
     EXPECT_EQ(value_of("COMSPEC"), std::nullopt);
 }
 
@@ -53,8 +58,8 @@ TEST(Environment, Find_UnclosedBlockIsBounded) {
     EXPECT_EQ(value_of("COMSPEC"), std::nullopt);
 }
 
-// A block without its closing NUL whose last variable's '=' lies at the limit's edge: at the
-// last offset below it the variable is found, at the limit itself it is not.
+// A block without its closing NUL whose last variable's '=' lies at the edge of 32 KB: at the
+// last offset below it the variable is found, at 32 KB itself it is not.
 TEST(Environment, Find_UnclosedBlockEqualsSignAtTheLimit) {
     struct Case {
         const char* name;
@@ -62,8 +67,8 @@ TEST(Environment, Find_UnclosedBlockEqualsSignAtTheLimit) {
         std::optional<std::string> comspec;
     };
     const Case cases[] = {
-        {"below the limit", platform::kEnvironmentLimit - 1, "Z:"},
-        {"at the limit", platform::kEnvironmentLimit, std::nullopt},
+        {"below the limit", 0x7FFF, "Z:"},
+        {"at the limit", 0x8000, std::nullopt},
     };
     const std::string name = "COMSPEC";
     for (const Case& c : cases) {

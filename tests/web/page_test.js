@@ -32,6 +32,8 @@ const kTranscriptCheck = path.join(kRepo, 'tests', 'dosbox', 'demo_transcript.py
 // DOSBox's prompt in the release folder, and the line its PAUSE shows (measured in this engine).
 const kPrompt = 'C:\\BATTOOLS>';
 const kPauseLine = 'Press any key to continue.';
+// The drive TOPDISK ends on there: Z:, which cannot be unmounted.
+const kLastDrive = 'Z:';
 // A line that shows whether the errorlevel is VGA's code.
 const kErrorlevelLine = 'IF ERRORLEVEL 4 IF NOT ERRORLEVEL 5 ECHO errorlevel 4';
 // A guard against a hung page, not a measurement: the demo takes a few seconds.
@@ -308,7 +310,7 @@ async function run(browser, url, font, workDir, version) {
     const checked = spawnSync('python3', [kTranscriptCheck,
                                           withVersion(kTranscript, workDir, version),
                                           withVersion(kLogScreen, workDir, version), kPauseLine,
-                                          `${log}=own`, `${screen}=own-screen`],
+                                          kLastDrive, `${log}=own`, `${screen}=own-screen`],
                               {encoding: 'utf8'});
     if (checked.status !== 0) {
         throw new TestFailure(`DEMO LOG.TXT: the log read back (${log}) or the screen ` +

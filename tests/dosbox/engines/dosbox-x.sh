@@ -1,0 +1,71 @@
+# DOSBox-X as built into the npm package emulators (WebAssembly, its JSPI build under the Node
+# that tests/dosbox pins), through run_dosbox_x.js, the scenario's folder as C:. Sourced by
+# run_dosbox.sh, which says what each fact means.
+# shellcheck shell=bash disable=SC2034,SC2016
+
+DOS_ENGINE_NAME=DOSBox-X
+DOS_MACHINES=(mda hercules cga cga_mono tandy pcjr ega mcga vgaonly svga_s3)
+DOS_MACHINE=vgaonly
+# Its shell and second shells keep their environment below their own block.
+DOS_SHELL_ENV_FOUND=1
+DOS_SECOND_SHELL_ENV_FOUND=1
+DOS_COMMAND_COM='Z:\COMMAND.COM'
+DOS_SHELL_VARIABLES=('PATH=Z:\;Z:\SYSTEM;Z:\BIN;Z:\DOS;Z:\4DOS;Z:\DEBUG;Z:\TEXTUTIL'
+    'COMSPEC=Z:\COMMAND.COM' 'PROMPT=$P$G' 'BLASTER=A220 I7 D1 H5 P330 T6')
+DOS_PAUSE_PROMPT='Press any key to continue . . .'
+# EXEC refuses a .COM (error 8) unless the block left after its environment holds the file and
+# 1,513 to 1,536 bytes more, the process header among them: measured with files of 2 to 3,200
+# bytes in free blocks of 2, 3 and 4 KB. A 4 KB block is too small for a 2.8 KB tool, a 5 KB
+# one holds it.
+DOS_SMALL_HOLES_KB=(5 40)
+# As in DOSBox: "2" becomes an argument.
+DOS_STDERR_REDIRECT=0
+# MORE stops after 24 rows of a longer text (its headless build crashes while MORE waits for a
+# key, so the suite does not run it).
+DOS_HAS_MORE=1
+DOS_LAST_DRIVE=Z
+DOS_CHILD_SHELL_REDIRECTS=1
+DOS_MOUNTS=1
+DOS_FOLDER_DRIVES=mount
+DOS_BOOT_FLOPPY=0
+# With a floppy image on A: and C: current: C: its only letter (AX 0700h), A: and B: both the
+# floppy's letter A: (AX 0701h), D: invalid (AX 0Fh).
+DOS_FLOPPY_DRIVE_MAP=("0 1792" "0 1793" "0 1793" "0 1792" "1 15")
+DOS_MOUSE_DRIVER=1
+# Its PCjr has no mouse driver: int 33h points at the BIOS, and AX stays 0.
+DOS_NO_MOUSE_MACHINES=(pcjr)
+DOS_TANDY_KB=624
+# It writes nothing above a .COM's block.
+DOS_COM_START_WRITES=0
+# An invalid-opcode interrupt returns to the instruction for ever: the run is stopped.
+DOS_BAD_INSTRUCTION_STATUS=124
+# EXIT ends the shell, and the run with it.
+DOS_STOP_COMMAND='exit'
+
+# DOSBox-X's JSPI build needs WebAssembly's promise integration, which Node has from version 24
+# on: the npm project beside run_dosbox.sh pins that Node, and npm links its binary there.
+kDosboxXNode=$DOSBOX_SCRIPTS_DIR/node_modules/.bin/node
+
+dos_engine_run() {
+    if [[ ! -x $kDosboxXNode ]]; then
+        echo "run_dosbox: no $kDosboxXNode for DOSBox-X: run \"npm ci\" in $DOSBOX_SCRIPTS_DIR" \
+            "(tools/prepare-build does)" >&2
+        return 1
+    fi
+    # The runner stops the emulator itself after DOSBOX_TIMEOUT (status 124); this outer limit is
+    # only for a Node that stopped answering altogether, so it kills at once.
+    local seconds=$((${DOSBOX_TIMEOUT:-30} + 30)) status=0
+    timeout -s KILL $seconds "$kDosboxXNode" "$DOSBOX_SCRIPTS_DIR/run_dosbox_x.js" "$@" ||
+        status=$?
+    case $status in
+        0 | 1 | 124) return $status ;;
+        137)
+            echo "run_dosbox: DOSBox-X ($1, $3): Node did not end within $seconds s" >&2
+            return 124
+            ;;
+        *)
+            echo "run_dosbox: DOSBox-X ($1, $3): Node ended with status $status" >&2
+            return 1
+            ;;
+    esac
+}

@@ -1,0 +1,174 @@
+# FreeDOS (kernel 2040, FreeCOM 0.82 pl 3) booted in DOSBox from the floppy image in
+# ../freedos/, with the scenario's folder as a FAT16 hard disk C:. Sourced by run_dosbox.sh.
+# shellcheck shell=bash disable=SC2034
+
+DOS_ENGINE_NAME=FreeDOS
+# DOSBox boots the floppy on any machine; the measured facts are those of its default card.
+DOS_MACHINES=(svga_s3)
+DOS_MACHINE=svga_s3
+# FreeCOM (CONFIG.SYS: SHELL=A:\COMMAND.COM /E:512 /MSG /P) keeps its environment in the last
+# block of the arena, above a block of its messages; a second FreeCOM right above its own block.
+# Both are the blocks their process headers name.
+DOS_SHELL_ENV_FOUND=1
+DOS_SECOND_SHELL_ENV_FOUND=1
+DOS_COMMAND_COM='A:\COMMAND.COM'
+# FreeCOM's own PATH, and COMSPEC.
+DOS_SHELL_VARIABLES=('PATH=.' 'COMSPEC=A:\COMMAND.COM')
+DOS_PAUSE_PROMPT='Press any key to continue . . .'
+DOS_SMALL_HOLES_KB=(4 40)
+# FreeCOM 0.82 takes "2>" for an argument "2" and ">".
+DOS_STDERR_REDIRECT=0
+# MORE is an external program of FreeDOS's, not on this floppy.
+DOS_HAS_MORE=0
+# A: is the boot floppy, B: its phantom (selecting it is allowed, reading it waits for a key),
+# C: the hard disk: the last, but where the runner makes a D: (below).
+DOS_LAST_DRIVE=C
+# A FreeCOM whose standard output is redirected loses what its internal commands write (ECHO,
+# SET, to that file or another): a child shell's output is seen only in files it writes itself.
+DOS_CHILD_SHELL_REDIRECTS=0
+# No MOUNT or IMGMOUNT: the drives are the ones the runner boots with. A folder D of C: is also
+# a second hard disk, D: (FreeDOS gives the first partition of each disk a letter in turn), and
+# after the run the folder holds what D: held: the two are not one folder while the batch runs.
+DOS_MOUNTS=0
+DOS_FOLDER_DRIVES=boot
+# It boots from the floppy on A:, its one floppy drive; B: is A:'s phantom.
+DOS_BOOT_FLOPPY=1
+# C: current: C: its only letter (AX 4400h), A: and B: both the floppy's letter A: (AX 4401h),
+# D: invalid (AX 0Fh).
+DOS_FLOPPY_DRIVE_MAP=("0 17408" "0 17409" "0 17409" "0 17408" "1 15")
+DOS_MOUSE_DRIVER=0
+DOS_NO_MOUSE_MACHINES=()
+# No tandy among DOS_MACHINES.
+DOS_TANDY_KB=
+# Measured with HOLERUN: nothing above a .COM's block changes (the six bytes there are DOSBox's
+# own DOS's, which does not run here).
+DOS_COM_START_WRITES=0
+# DOSBox ends on it ("Exit to error: Illegal GRP4 Call 2") before the batch does.
+DOS_BAD_INSTRUCTION_STATUS=1
+# EXIT does nothing in the permanent FreeCOM (/P) and the batch goes on; a GOTO to a label that
+# is not there ends the batch file.
+DOS_STOP_COMMAND='goto nolabel'
+
+# The boot floppy as committed; each run boots a copy whose AUTOEXEC.BAT calls the batch.
+kFreedosFloppy=$DOSBOX_SCRIPTS_DIR/freedos/freedos-boot-1440k.img
+# The hard disk's geometry: 40 cylinders, 16 heads, 63 sectors of 512 bytes, one FAT16
+# partition from sector 63 (the first track holds the partition table).
+kFreedosCylinders=40 kFreedosHeads=16 kFreedosSectors=63
+
+# Writes a partition table with one active FAT16 partition (type 06h) from sector 63 to the end
+# of the disk into the first sector of IMAGE.
+freedos_partition_table() {
+    local image=$1 sectors=$((kFreedosCylinders * kFreedosHeads * kFreedosSectors))
+    local count=$((sectors - kFreedosSectors)) last_cylinder=$((kFreedosCylinders - 1))
+    # Status, CHS of the first sector (head 1, sector 1, cylinder 0), type, CHS of the last,
+    # first sector and count as little-endian double words.
+    local entry
+    entry=$(printf '\\x80\\x01\\x01\\x00\\x06\\x%02x\\x%02x\\x%02x' $((kFreedosHeads - 1)) \
+        $((kFreedosSectors | (last_cylinder >> 8) << 6)) $((last_cylinder & 255)))
+    entry+=$(printf '\\x%02x' $((kFreedosSectors & 255)) $((kFreedosSectors >> 8)) 0 0 \
+        $((count & 255)) $((count >> 8 & 255)) $((count >> 16 & 255)) $((count >> 24)))
+    # shellcheck disable=SC2059
+    printf "$entry" | dd of="$image" bs=1 seek=446 conv=notrunc status=none
+    printf '\x55\xaa' | dd of="$image" bs=1 seek=510 conv=notrunc status=none
+}
+
+kDoneMarker=RUNDONE.TXT kBackMarker=RUNBACK.TXT
+
+# Makes IMAGE a hard disk with one FAT16 partition holding the files and folders of FOLDER.
+freedos_disk() {
+    local image=$1 folder=$2 partition=$1@@$((kFreedosSectors * 512))
+    truncate -s $((kFreedosCylinders * kFreedosHeads * kFreedosSectors * 512)) "$image"
+    freedos_partition_table "$image"
+    mformat -i "$partition" -t $kFreedosCylinders -h $kFreedosHeads -s $kFreedosSectors \
+        -H $kFreedosSectors :: || return 1
+    if compgen -G "$folder/*" >/dev/null; then
+        mcopy -s -p -m -i "$partition" "$folder"/* :: || return 1
+    fi
+}
+
+# Empties FOLDER and fills it with what the partition of IMAGE holds.
+freedos_copy_back() {
+    local partition=$1@@$((kFreedosSectors * 512)) folder=$2
+    find "$folder" -mindepth 1 -delete
+    if mdir -b -i "$partition" :: 2>/dev/null | grep -q .; then
+        mcopy -s -p -m -n -i "$partition" '::*' "$folder/" || return 1
+    fi
+}
+
+dos_engine_run() {
+    local machine=$1 dir=$2 batch=$3 dosbox
+    dosbox=$(dosbox_program) || return 1
+    local scratch status=0
+    scratch=$(mktemp -d "${TMPDIR:-/tmp}/freedos.XXXXXX") || return 1
+    local disk=$scratch/hd.img second=$scratch/hd2.img floppy=$scratch/fd.img
+    local partition=$disk@@$((kFreedosSectors * 512))
+    export MTOOLS_SKIP_CHECK=1
+    if ! freedos_disk "$disk" "$dir" || { [[ -d $dir/D ]] && ! freedos_disk "$second" "$dir/D"; }; then
+        echo "run_dosbox: could not make the hard disks of $dir" >&2
+        rm -rf "$scratch"
+        return 1
+    fi
+    # The batch's last line writes one marker, the autoexec another once control is back from it:
+    # a batch that stopped halfway (a missing label ends it, and FreeCOM goes on with its
+    # caller) leaves the second without the first.
+    cp "$dir/$batch" "$scratch/given.bat"
+    { cat "$dir/$batch" && printf '\r\n%s\r\n' "echo done>C:\\$kDoneMarker"; } >"$scratch/$batch"
+    mcopy -o -i "$partition" "$scratch/$batch" "::$batch"
+    cp "$kFreedosFloppy" "$floppy"
+    chmod u+w "$floppy"
+    printf '%s\r\n' '@echo off' 'C:' "call $batch" "echo back>C:\\$kBackMarker" \
+        >"$scratch/AUTOEXEC.BAT"
+    mcopy -o -i "$floppy" "$scratch/AUTOEXEC.BAT" ::AUTOEXEC.BAT
+    dosbox_conf "$machine" >"$scratch/dosbox.conf"
+    cat >>"$scratch/dosbox.conf" <<EOF
+[autoexec]
+imgmount 2 "$disk" -size 512,$kFreedosSectors,$kFreedosHeads,$kFreedosCylinders -t hdd -fs none
+$([[ -f $second ]] && echo "imgmount 3 \"$second\" -size 512,$kFreedosSectors,$kFreedosHeads,$kFreedosCylinders -t hdd -fs none")
+imgmount a "$floppy" -t floppy
+boot -l a
+EOF
+    HOME=$scratch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        "$dosbox" -conf "$scratch/dosbox.conf" >"$scratch/console.log" 2>&1 &
+    local pid=$! seconds=${DOSBOX_TIMEOUT:-30} started=$SECONDS
+    # DOSBox keeps running at FreeCOM's prompt once the batch is done, so the runner watches the
+    # disk for the marker and ends it then.
+    while kill -0 $pid 2>/dev/null; do
+        if mdir -b -i "$partition" "::$kBackMarker" >/dev/null 2>&1; then
+            break
+        fi
+        if ((SECONDS - started >= seconds)); then
+            status=124
+            break
+        fi
+        sleep 0.2
+    done
+    local failure=
+    if kill -0 $pid 2>/dev/null; then
+        kill $pid
+        wait $pid || true
+    else
+        wait $pid || true
+        status=1 failure="DOSBox ended before the batch did"
+    fi
+    if [[ $status -eq 124 ]]; then
+        failure="did not finish within $seconds s"
+    elif [[ $status -eq 0 ]] && ! mdir -b -i "$partition" "::$kDoneMarker" >/dev/null 2>&1; then
+        status=1 failure="$batch did not run to its end"
+    elif [[ $status -eq 0 ]]; then
+        # C: back into the folder, which then holds what C: held at the end, deletions included,
+        # and the batch as it was given, without the marker's line.
+        if ! freedos_copy_back "$disk" "$dir" ||
+            { [[ -f $second ]] && ! freedos_copy_back "$second" "$dir/D"; }; then
+            status=1 failure="could not copy the disks back into $dir"
+        fi
+        rm -f "$dir/$kDoneMarker" "$dir/$kBackMarker"
+        cp "$scratch/given.bat" "$dir/$batch"
+    fi
+    if [[ $status -ne 0 ]]; then
+        echo "run_dosbox: FreeDOS ($machine, $batch): $failure" >&2
+        echo "--- DOSBox console, last lines:" >&2
+        tail -n 20 "$scratch/console.log" >&2
+    fi
+    rm -rf "$scratch"
+    return $status
+}
