@@ -13,7 +13,7 @@ function(add_battool name format)
     if(ARG_STACK)
         set(stack STACK ${ARG_STACK})
     endif()
-    add_dos_program(${name} ${format} LIMIT ${ARG_LIMIT} ${stack} FLAGS ${ARG_FLAGS}
+    add_dos_program(${name} ${format} LIMIT ${ARG_LIMIT} ${stack} SHIPPED FLAGS ${ARG_FLAGS}
                     SOURCES ${ARG_LOGIC} ${ARG_MAIN})
     set_property(GLOBAL APPEND PROPERTY BATTOOLS ${name})
     set_property(GLOBAL APPEND PROPERTY BATTOOL_FILES ${name}.${format})

@@ -1,12 +1,13 @@
 # Builds real-mode DOS programs with the machine's own g++ in 16-bit mode. The link is a
 # link-time optimisation over the whole program, which takes a sixth off the code.
 #
-#   add_dos_program(NAME COM|EXE LIMIT bytes [STACK bytes] [FLAGS flag...] SOURCES ...)
+#   add_dos_program(NAME COM|EXE LIMIT bytes [STACK bytes] [SHIPPED] [FLAGS flag...] SOURCES ...)
 #
 # compiles SOURCES together with the real-mode platform (FLAGS added to the compiler's, for what
 # measurably makes that one program smaller), links them with our linker script for
 # the format, and writes dos/NAME.COM or dos/NAME.EXE. The link fails when the file would be
-# larger than LIMIT bytes; every link reports the program's sizes (tools/size-report).
+# larger than LIMIT bytes; every link reports the program's sizes (tools/size-report), naming a
+# SHIPPED program (one of the release's) apart from a test program.
 
 find_program(DOS_OBJCOPY objcopy REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -27,7 +28,11 @@ set(DOS_OUTPUT_DIR ${CMAKE_BINARY_DIR}/dos)
 file(MAKE_DIRECTORY ${DOS_OUTPUT_DIR})
 
 function(add_dos_program name format)
-    cmake_parse_arguments(PARSE_ARGV 2 ARG "" "LIMIT;STACK" "SOURCES;FLAGS")
+    cmake_parse_arguments(PARSE_ARGV 2 ARG "SHIPPED" "LIMIT;STACK" "SOURCES;FLAGS")
+    set(shipped)
+    if(ARG_SHIPPED)
+        set(shipped --shipped)
+    endif()
     if(NOT ARG_STACK)
         set(ARG_STACK 1024)
     endif()
@@ -49,7 +54,7 @@ function(add_dos_program name format)
                 -Wl,--defsym=size_limit=${ARG_LIMIT},--defsym=stack_bytes=${ARG_STACK}
                 -Wl,-Map=${DOS_OUTPUT_DIR}/${name}.map -o ${elf} $<TARGET_OBJECTS:${objects}>
         COMMAND ${DOS_OBJCOPY} -O binary --set-section-flags .data=alloc,load,contents ${elf} ${program}
-        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/size-report ${DOS_OUTPUT_DIR}/${name}.map
+        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/size-report ${DOS_OUTPUT_DIR}/${name}.map ${shipped}
         DEPENDS ${objects} $<TARGET_OBJECTS:${objects}> ${PROJECT_SOURCE_DIR}/cmake/${script}.ld
         COMMAND_EXPAND_LISTS
         COMMENT "Linking ${name}.${format}")

@@ -2,17 +2,24 @@
 REM DEMO.BAT - the four BATTOOLS at work, one step after the other.
 REM   DEMO        shows every step on the screen and waits for a key after
 REM               each part, unless the variable NOPAUSE is set
-REM   DEMO FILE   appends what each step shows to FILE instead, never waits
+REM   DEMO FILE   appends what each step shows to FILE instead, never waits;
+REM               the screen then shows only what the tools write to standard
+REM               error, each time after a line of the demo's own, and at the
+REM               end where the log went
 REM Run it from the folder that holds it and DEMORUN.BAT, with the four
 REM programs in that folder or on the PATH.
 IF NOT EXIST DEMORUN.BAT GOTO NOTHERE
 SET DEMOLOG=%1
 IF "%1"=="" SET DEMOLOG=CON
+REM The lines that say on the screen what a log leaves there.
+SET DEMOSAY=ECHO
+IF "%1"=="" SET DEMOSAY=REM
 SET DEMOWAIT=
 IF "%1"=="" IF "%NOPAUSE%"=="" SET DEMOWAIT=1
 REM Each pause is jumped over, not written under IF: the web page's DOSBox
 REM engine stops for good at a PAUSE that an IF runs.
 ECHO BATTOOLS @VERSION@ demo>>%DEMOLOG%
+%DEMOSAY% DEMO: its lines go to %DEMOLOG%, the messages of the tools come here.
 
 ECHO.>>%DEMOLOG%
 ECHO == HWPROBE: six facts, each read by IF ERRORLEVEL>>%DEMOLOG%
@@ -101,6 +108,7 @@ PAUSE
 
 ECHO == DIRMARK: the current drive and directory into DRV and CWD>>%DEMOLOG%
 SET DEMODRV=
+%DEMOSAY% DEMO: DIRMARK writes its banner and messages to the screen:
 DIRMARK
 IF ERRORLEVEL 4 GOTO MARKSTART
 IF ERRORLEVEL 3 GOTO MARKDIR
@@ -139,6 +147,7 @@ SET DEMOPATH=%PATH%
 SET PATH=%DEMODRV%%DEMOCWD%;%PATH%
 TOPDISK>>%DEMOLOG%
 SET DRV=
+%DEMOSAY% DEMO: DIRMARK again, on the drive that TOPDISK left current:
 DIRMARK
 %DEMODRV%
 CD %DEMOCWD%
@@ -169,6 +178,7 @@ GOTO RUNMISS
 :RUNFAIL
 ECHO    BATRUN could not start %COMSPEC%.>>%DEMOLOG%
 :RUNMISS
+%DEMOSAY% DEMO: BATRUN on a program that is not there, on purpose:
 BATRUN NOSUCH.COM DEMORUN.BAT>>%DEMOLOG%
 SET DEMOVAL=another status
 IF ERRORLEVEL 2 SET DEMOVAL=2, file not found
@@ -179,11 +189,16 @@ BATRUN DEMORUN.BAT>>%DEMOLOG%
 
 ECHO.>>%DEMOLOG%
 ECHO End of the demo.>>%DEMOLOG%
+IF "%1"=="" GOTO LOGGED
+ECHO DEMO: done; the log was written to %DEMOLOG%, from this folder:
+CD
+:LOGGED
 SET DEMOVAL=
 SET DEMODRV=
 SET DEMOCWD=
 SET DEMOPATH=
 SET DEMOLOG=
+SET DEMOSAY=
 SET DEMOWAIT=
 GOTO END
 :NOTHERE

@@ -161,6 +161,13 @@ uint8_t Dos::select_disk(uint8_t drive) {
     return config_.drive_letters;
 }
 
+std::optional<uint8_t> Dos::logical_drive_map(uint8_t drive) const {
+    const uint8_t index = drive == 0 ? current_drive_ : uint8_t(drive - 1);
+    const auto found = config_.drive_map.find(index);
+    if (found == config_.drive_map.end()) return std::nullopt;
+    return found->second;
+}
+
 std::optional<std::string> Dos::current_directory(uint8_t drive) const {
     const uint8_t index = drive == 0 ? current_drive_ : uint8_t(drive - 1);
     if (!drive_valid(index)) return std::nullopt;

@@ -53,6 +53,9 @@ public:
     uint8_t current_drive() const { return current_drive_; }
     uint8_t select_disk(uint8_t drive); // returns the number of drive letters
     bool drive_valid(uint8_t drive) const;
+    // Function 44h, AL = 0Eh, for `drive` (0 = current, 1 = A:): AL, or nothing for a drive it
+    // does not know.
+    std::optional<uint8_t> logical_drive_map(uint8_t drive) const;
     std::optional<std::string> current_directory(uint8_t drive) const; // 0 = current, 1 = A:
     ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs);
     // Records what EXEC was asked for and runs the test's child, unless the configuration makes

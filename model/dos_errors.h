@@ -5,6 +5,7 @@
 
 namespace model {
 
+constexpr uint16_t kErrorInvalidFunction = 1;
 constexpr uint16_t kErrorAccessDenied = 5;
 constexpr uint16_t kErrorArenaTrashed = 7;
 constexpr uint16_t kErrorNoMemory = 8;

@@ -11,7 +11,14 @@ namespace model {
 namespace {
 
 constexpr uint16_t kDirectoryBufferBytes = 64;
+// Function 44h is there from DOS 2, its form 0Eh (get logical drive map) from DOS 3.2; an older
+// DOS refuses the form as an invalid function.
+constexpr uint8_t kGetLogicalDriveMap = 0x0E;
+constexpr uint8_t kDriveMapMajor = 3, kDriveMapMinor = 20;
 
+uint8_t high(uint16_t word) {
+    return uint8_t(word >> 8);
+}
 uint8_t low(uint16_t word) {
     return uint8_t(word);
 }
@@ -101,6 +108,26 @@ bool handle_40(Dos& dos, Registers& regs) {
     return true;
 }
 
+// 44h, AL = 0Eh: AL = the letter (1 = A:) that the device of drive BL (0 = current, 1 = A:)
+// goes by now, 0 when it has one letter only. The model has no other form of 44h.
+bool handle_44(Dos& dos, Registers& regs) {
+    if (low(regs.ax) != kGetLogicalDriveMap) return false;
+    const uint16_t version = dos.version();
+    if (low(version) < kDriveMapMajor ||
+        (low(version) == kDriveMapMajor && high(version) < kDriveMapMinor)) {
+        fail(regs, kErrorInvalidFunction);
+        return true;
+    }
+    const auto letter = dos.logical_drive_map(low(regs.bx));
+    if (!letter) {
+        fail(regs, kErrorInvalidDrive);
+        return true;
+    }
+    set_low(regs.ax, *letter);
+    succeed(regs);
+    return true;
+}
+
 // 47h: the current directory of drive DL (0 = current) into the 64 bytes at DS:SI.
 bool handle_47(Dos& dos, Registers& regs) {
     const auto directory = dos.current_directory(low(regs.dx));
@@ -167,6 +194,8 @@ constexpr Service<Dos> kDosServices[] = {
     {0x21, 0x30, handle_30, 2, {kAnswerAx | kAnswerBx | kAnswerCx, kServiceChanges}},
     {0x21, 0x35, handle_35, 2, {kAnswerBx | kAnswerEs, kServiceChanges}},
     {0x21, 0x40, handle_40, 2, {kAnswerAx | kAnswerCarry, kServiceChanges}},
+    // 44h is DOS 2's; its form 0Eh answers an older DOS than 3.2 as an invalid function.
+    {0x21, 0x44, handle_44, 2, {kAnswerAx | kAnswerCarry, kServiceChanges}},
     {0x21, 0x47, handle_47, 2, {kAnswerAx | kAnswerCarry, kServiceChanges}},
     {0x21, 0x4A, handle_4a, 2, {kAnswerAx | kAnswerBx | kAnswerCarry, kServiceChanges}},
     // EXEC's own return already changes every register it may (model/exec.h).

@@ -82,6 +82,11 @@ struct MachineConfig {
     uint8_t current_drive = 2; // 0 = A:
     uint8_t drive_letters = 5;
     std::vector<uint8_t> valid_drives = {0, 2};
+    // What function 44h, AL = 0Eh (get logical drive map) answers for a drive (0 = A:): AL, the
+    // letter (1 = A:) that the drive's device goes by now when it has more than one, or 0 when it
+    // has only this one. A drive not listed is invalid there (CF, AX = 0Fh). DOSBox answers C:
+    // alone; FreeDOS and DOSBox-X answer 1 for both A: and B: of one floppy drive.
+    std::map<uint8_t, uint8_t> drive_map = {{2, 0}};
     std::map<uint8_t, std::string> directories; // drive -> path without leading backslash
     std::vector<uint16_t> failing_handles;
     uint16_t exec_error = 0; // the DOS error code function 4Bh answers with; 0 runs the child

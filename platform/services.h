@@ -52,6 +52,12 @@ uint8_t select_disk(uint8_t drive);
 // DOS function 19h (get current drive), 0 = A:.
 uint8_t current_drive();
 
+// DOS function 44h, AL = 0Eh (get logical drive map, DOS 3.2 and later) for the current drive:
+// the letter (1 = A:) that the drive's device goes by now when it has more than one, 0 when it
+// has only this one. Also 0 when DOS sets the carry flag: a drive it does not map, or a DOS
+// before 3.2, which refuses the function as invalid.
+uint8_t logical_drive_map();
+
 // DOS function 29h with AL = 01h (parse a file name, skipping leading separators) from `text`
 // into the 16-byte area `fcb`, both offsets in the program's own data; gives back the offset at
 // which the parse stopped.

@@ -58,6 +58,12 @@ void select_each_drive(uint8_t count) {
         platform::select_disk(uint8_t(drive));
 }
 
+void leave_no_phantom_current() {
+    // Letter 0, no other one, comes out as drive number FFh, which no DOS has.
+    const int8_t drive = int8_t(platform::logical_drive_map() - 1);
+    if (drive >= 0) platform::select_disk(uint8_t(drive));
+}
+
 int16_t run() {
     if (platform::asks_for_help()) {
         print_string(kHelp);
@@ -65,6 +71,7 @@ int16_t run() {
     }
     print_string(kBanner.bytes);
     select_each_drive(drive_count());
+    leave_no_phantom_current();
     return 0;
 }
 

@@ -18,6 +18,14 @@ uint8_t drive_count();
 // highest valid one stays current.
 void select_each_drive(uint8_t count);
 
+// One floppy drive can have two letters (A: and B:) and answers to one of them at a time: a
+// letter it does not answer to now is a phantom, whose next use stops at a prompt to insert a
+// disk. When DOS (3.2 and later) maps the current drive's device to another letter, that
+// letter is selected. A DOS that maps no other letter, or does not know the function, leaves
+// the current drive as it is. A drive mapped to itself is selected again, which changes nothing
+// and costs no check of its number.
+void leave_no_phantom_current();
+
 // The tool's main routine; its exit status is always 0.
 int16_t run();
 

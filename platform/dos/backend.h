@@ -27,15 +27,17 @@ namespace platform {
 // For each service, whether its call keeps the caller's registers (true: the compiler keeps its
 // values in registers across it) or declares every register the contract lets the service change
 // (false: fewer bytes in the call itself). Each is the choice that makes the four tools smaller
-// together, measured one service at a time: kept, 0Eh saves 7 bytes, 47h 4, 4Ah 20 (DIRMARK 32
-// fewer, BATRUN 12 more) and 12h 4; the others grow when kept (09h 19, 19h 4, 29h 16, 40h 8, 1A00h
-// 14, 12h/10h 14, 11h 10).
+// together, measured one service at a time: kept, 47h saves 4 bytes, 4Ah 20 (DIRMARK 32 fewer,
+// BATRUN 12 more) and 12h 4; the others grow when kept (09h 19, 0Eh 9, 19h 4, 29h 16, 40h 8,
+// 44h/0Eh 6, 1A00h 14, 12h/10h 14, 11h 10). 0Eh saved 7 while TOPDISK called it twice; its third
+// call, after the drive map, makes the kept form the larger.
 namespace keeps {
 constexpr bool kDisplayString = false;      // 09h
-constexpr bool kSelectDisk = true;          // 0Eh
+constexpr bool kSelectDisk = false;         // 0Eh
 constexpr bool kCurrentDrive = false;       // 19h
 constexpr bool kParseFileName = false;      // 29h
 constexpr bool kWriteHandle = false;        // 40h
+constexpr bool kLogicalDriveMap = false;    // 44h, 0Eh
 constexpr bool kCurrentDirectory = true;    // 47h
 constexpr bool kResizeBlock = true;         // 4Ah
 constexpr bool kDisplayCombination = false; // 10h, 1A00h
@@ -129,6 +131,32 @@ inline uint8_t select_disk(uint8_t drive) {
                  :
                  : "ebx", "ecx", "esi", "edi", "ebp", "cc", "memory");
     return count;
+}
+
+// BL = 0 asks for the current drive. A refusal leaves an error code in AL, which the asm turns
+// into the 0 of "no other letter" with fewer bytes than compiled code takes to test the carry.
+inline uint8_t logical_drive_map() {
+    if constexpr (keeps::kLogicalDriveMap) {
+        uint16_t ax;
+        asm volatile(PLATFORM_KEPT_BEFORE "movw $0x440e, %%ax\n\txorw %%bx, %%bx\n\tint $0x21\n\t"
+                                          "jnc 1f\n\t"
+                                          "movb $0, %%al\n"
+                                          "1:\n\t"
+                                          "movw %%ax, %%fs" PLATFORM_KEPT_AFTER "\n\tmovw %%fs, %0"
+                     : "=r"(ax)
+                     :
+                     : "cc", "memory");
+        return uint8_t(ax);
+    }
+    uint8_t letter;
+    asm volatile("movw $0x440e, %%ax\n\txorw %%bx, %%bx\n\tint $0x21" PLATFORM_AFTER_INT "\n\t"
+                 "jnc 1f\n\t"
+                 "movb $0, %%al\n"
+                 "1:"
+                 : "=a"(letter)
+                 :
+                 : "ebx", "ecx", "edx", "esi", "edi", "ebp", "cc", "memory");
+    return letter;
 }
 
 // A service that reads nothing but AH (none for the BIOS's 11h and 12h) and answers in AX.

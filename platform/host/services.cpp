@@ -199,6 +199,11 @@ uint8_t current_drive() {
     return uint8_t(issue(0x21, regs).ax);
 }
 
+uint8_t logical_drive_map() {
+    const model::Registers regs = issue(0x21, own_registers(0x440e));
+    return carry(regs) ? 0 : uint8_t(regs.ax);
+}
+
 uint16_t parse_file_name(uint16_t text, uint16_t fcb) {
     model::Registers regs = own_registers(0x2901);
     regs.si = text;

@@ -3,7 +3,9 @@
 # (where the engine mounts images) from the floppy image in the engine's own shell, and in a
 # second COMMAND.COM; and twice without a log, on the screen: with NOPAUSE set, and in a second
 # COMMAND.COM whose standard input is a file, where PAUSE reads its key from that file instead of
-# waiting. The logs must show each tool's result; what depends on the machine
+# waiting. The screen of the first run with a log must hold only the demo's own lines and, each
+# after one of them, what the tools write to standard error, and say at the end where the log
+# went. The logs must show each tool's result; what depends on the machine
 # (hwprobe's answers, drives, directories) is masked in the expected transcript. A run that
 # waited for a key would not end: the log runs never pause.
 #
@@ -27,6 +29,8 @@ work=$(dos_work_dir "${4:-}" demo)
 repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
 transcript=$work/transcript.txt
 sed "s/@VERSION@/$version/" "$repo/tests/golden/demo_log.txt" >"$transcript"
+log_screen=$work/log_screen.txt
+sed "s/@VERSION@/$version/" "$repo/tests/golden/demo_log_screen.txt" >"$log_screen"
 # The unpacked files in a folder below the root, so that CWD has something to bring back; the
 # floppy's files in its root.
 mkdir "$work/BATTOOLS"
@@ -42,7 +46,9 @@ if [[ $DOS_MOUNTS -eq 1 ]]; then
 fi
 dos_write "$work/RUN.BAT" '@echo off' \
     'cd BATTOOLS' \
+    'cls' \
     'call DEMO.BAT LOG.TXT' \
+    'C:\SCREENTX.COM >C:\LOGSCR.TXT' \
     "$DOS_COMMAND_COM /C DEMO.BAT SECOND.TXT" \
     "${floppy_run[@]}" \
     'cls' \
@@ -62,14 +68,15 @@ dos_run "$DOS_MACHINE" "$work" RUN.BAT || dos_finish
 # Where DIRMARK finds no environment (DOS_SHELL_ENV_FOUND, DOS_SECOND_SHELL_ENV_FOUND), the demo
 # says so and skips what needs DRV and CWD.
 shell_way() { if [[ $1 -eq 1 ]]; then echo own; else echo second; fi; }
-logs=("$work/BATTOOLS/LOG.TXT=$(shell_way "$DOS_SHELL_ENV_FOUND")"
+own_shell=$(shell_way "$DOS_SHELL_ENV_FOUND")
+logs=("$work/BATTOOLS/LOG.TXT=$own_shell" "$work/LOGSCR.TXT=$own_shell-screen"
     "$work/BATTOOLS/SECOND.TXT=$(shell_way "$DOS_SECOND_SHELL_ENV_FOUND")"
     "$work/SCREEN.TXT=screen" "$work/PAUSED.TXT=paused")
 if [[ $DOS_MOUNTS -eq 1 ]]; then
-    logs+=("$work/FLOPPY.TXT=$(shell_way "$DOS_SHELL_ENV_FOUND")")
+    logs+=("$work/FLOPPY.TXT=$own_shell")
 fi
-if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript" "$DOS_PAUSE_PROMPT" \
-    "$DOS_LAST_DRIVE:" "${logs[@]}"; then
+if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript" "$log_screen" \
+    "$DOS_PAUSE_PROMPT" "$DOS_LAST_DRIVE:" "${logs[@]}"; then
     dos_fail "DEMO.BAT did not show what the transcript says${4:+; the logs are kept in $work}"
 fi
-dos_finish "DEMO.BAT showed every tool's result in ${#logs[@]} runs, pausing only without NOPAUSE"
+dos_finish "DEMO.BAT showed every tool's result in ${#logs[@]} logs and screens, pausing only without NOPAUSE"

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Compares the logs of DEMO.BAT with the expected transcript.
 
-usage: demo_transcript.py TRANSCRIPT PAUSE_PROMPT LAST_DRIVE LOG=SHELL...
+usage: demo_transcript.py TRANSCRIPT LOG_SCREEN PAUSE_PROMPT LAST_DRIVE LOG=SHELL...
 
-PAUSE_PROMPT is the line that PAUSE shows on the engine (the engine's DOS_PAUSE_PROMPT),
-LAST_DRIVE the drive TOPDISK ends on there ("Z:").
+LOG_SCREEN is the expected screen of a run with a log (each line the demo writes there, and
+what the tools write to standard error after it), in the transcript's form. PAUSE_PROMPT is the
+line that PAUSE shows on the engine (the engine's DOS_PAUSE_PROMPT), LAST_DRIVE the drive
+TOPDISK ends on there ("Z:").
 
 SHELL is "own" for a run in a shell whose environment DIRMARK finds and "second" for one where
 it finds none;
+"own-screen" and "second-screen" name what SCREENTX.COM read from a cleared screen after a run
+with a log in that shell, which must be exactly LOG_SCREEN's lines (the rows below them blank);
 "screen" names what SCREENTX.COM read from the screen after a run in the own shell without a
 log and with NOPAUSE set, whose last rows must be the transcript's last lines, with no prompt of
 PAUSE among them; "paused" a screen read after a run without a log and without NOPAUSE, where
@@ -82,6 +86,15 @@ def check_screen(name, text, want):
         fail(f"{name}: the screen ends with {rows[-SCREEN_TAIL:]}, expected {want[-SCREEN_TAIL:]}")
 
 
+def check_log_screen(name, text, want):
+    rows = text.split("\r\n")
+    while rows and not rows[-1]:
+        rows.pop()
+    while want and not want[-1]:
+        want = want[:-1]
+    compare(name, "\r\n".join(rows), want)
+
+
 def check_pauses(name, text, paused, prompt):
     rows = [row for row in text.split("\r\n") if row]
     headings = [number for number, row in enumerate(rows) if row.startswith("== ")]
@@ -100,16 +113,19 @@ def check_pauses(name, text, paused, prompt):
 
 
 def main():
-    if len(sys.argv) < 5:
+    if len(sys.argv) < 6:
         sys.exit(__doc__)
-    prompt, last_drive = sys.argv[2:4]
-    for run in sys.argv[4:]:
+    log_screen, prompt, last_drive = sys.argv[2:5]
+    for run in sys.argv[5:]:
         path, shell = run.rsplit("=", 1)
         name = os.path.basename(path)
         if not os.path.exists(path):
             fail(f"{name}: DEMO.BAT wrote no log")
             continue
         text = open(path, "rb").read().decode("ascii", "replace")
+        if shell.endswith("-screen"):
+            check_log_screen(name, text, expected(log_screen, shell.split("-")[0]))
+            continue
         if shell in ("screen", "paused"):
             check_pauses(name, text, shell == "paused", prompt)
             if shell == "screen":

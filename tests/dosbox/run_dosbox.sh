@@ -64,6 +64,12 @@ DOS_ENGINE=${DOS_ENGINE:-dosbox}
 #                               and a floppy image drive A: (IMGMOUNT)
 #   DOS_FOLDER_DRIVES           how a folder D of C: becomes drive D:: mount (the batch says
 #                               MOUNT D D) or boot (the runner boots with it as a second disk)
+#   DOS_BOOT_FLOPPY             1 when DOS booted from the floppy on A:, its one floppy drive,
+#                               with B: as that drive's phantom (0: A: holds a floppy only where
+#                               a batch mounts an image, DOS_MOUNTS)
+#   DOS_FLOPPY_DRIVE_MAP        what function 44h, AL = 0Eh (get logical drive map) answers with
+#                               a floppy on A: and C: current, for the current drive and A: to
+#                               D:, each "CARRY AX" in decimal
 #   DOS_MOUSE_DRIVER            1 when DOS has a mouse driver, but on DOS_NO_MOUSE_MACHINES
 #   DOS_TANDY_KB                the conventional memory of machine tandy, where it runs
 #   DOS_COM_START_WRITES        1 when DOS writes a .COM's entry point and a zero word at its

@@ -1,18 +1,34 @@
 #!/usr/bin/env bash
 # TOPDISK.COM on a DOS: it leaves the last valid drive (DOS_LAST_DRIVE: Z: in DOSBox and DOSBox-X,
 # C: in FreeDOS, which starts the batch there) current, the calling batch file goes on, its
-# redirected banner is exactly the banner's bytes, and arguments change nothing.
+# redirected banner is exactly the banner's bytes, and arguments change nothing. With a floppy
+# on A: (an image the batch mounts, or the floppy DOS booted from), DRVMAP.COM shows what the
+# engine's drive map (44h, 0Eh) answers (DOS_FLOPPY_DRIVE_MAP), which the model's machines of
+# these DOSes answer too, and TOPDISK still ends on the last drive.
 #
-#   topdisk_test.sh TOPDISK.COM [WORK_DIR]
+#   topdisk_test.sh TOPDISK.COM DRVMAP.COM [WORK_DIR]
 set -euo pipefail
 # shellcheck source=run_dosbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
 
-program=${1:?usage: topdisk_test.sh TOPDISK.COM [WORK_DIR]}
-dos_need_files "$program"
-work=$(dos_work_dir "${2:-}" topdisk)
+usage="usage: topdisk_test.sh TOPDISK.COM DRVMAP.COM [WORK_DIR]"
+program=${1:?$usage}
+drvmap=${2:?$usage}
+dos_need_files "$program" "$drvmap"
+work=$(dos_work_dir "${3:-}" topdisk)
 
 cp "$program" "$work/TOPDISK.COM"
+cp "$drvmap" "$work/DRVMAP.COM"
+# The floppy on A:: an empty image that the batch mounts, where the engine mounts images, or the
+# floppy DOS booted from (DOS_BOOT_FLOPPY), its one floppy drive with B: as its phantom.
+floppy=()
+if [[ $DOS_MOUNTS -eq 1 ]]; then
+    MTOOLS_SKIP_CHECK=1 mformat -C -f 1440 -v FLOPPY -i "$work/FLOPPY.IMG" ::
+    floppy=('imgmount a FLOPPY.IMG -t floppy >NUL')
+elif [[ $DOS_BOOT_FLOPPY -ne 1 ]]; then
+    dos_fail "the engine neither mounts a floppy image nor boots from a floppy"
+    dos_finish
+fi
 dos_add_status_reader "$work"
 # With C: mounted DOSBox accepts A:, B:, C: and Z: out of 26 letters, FreeDOS A:, B: and C:. Z:
 # is read-only, so what is written while the last drive is current goes to C: by its full name;
@@ -20,7 +36,9 @@ dos_add_status_reader "$work"
 dos_write "$work/TEST.BAT" '@echo off' \
     'TOPDISK.COM >C:\BANNER1.TXT' 'cd >C:\DRIVE1.TXT' 'C:' 'call ERRLVL.BAT plain' \
     'TOPDISK.COM with some arguments >C:\BANNER2.TXT' 'cd >C:\DRIVE2.TXT' 'C:' \
-    'call ERRLVL.BAT arguments' 'echo went on>C:\AFTER.TXT'
+    'call ERRLVL.BAT arguments' 'echo went on>C:\AFTER.TXT' \
+    "${floppy[@]}" 'DRVMAP.COM >C:\MAP.TXT' \
+    'TOPDISK.COM >NUL' 'cd >C:\DRIVE3.TXT' 'C:' 'echo went on>C:\AFTER3.TXT'
 
 dos_run "$DOS_MACHINE" "$work" TEST.BAT || dos_finish
 
@@ -36,4 +54,16 @@ for run in 1 2; do
 done
 [[ -f $work/AFTER.TXT ]] || dos_fail "the batch file did not go on after TOPDISK"
 
-dos_finish "TOPDISK.COM left $DOS_LAST_DRIVE: current and wrote its banner exactly"
+# The current drive (C:), then A: to D:, each: the carry and AX, as the engine file has them.
+map_lines=()
+for drive in 0 1 2 3 4; do
+    answer=${DOS_FLOPPY_DRIVE_MAP[$drive]}
+    map_lines+=("drive $drive carry ${answer% *} ax ${answer#* }")
+done
+dos_expect_lines "$work/MAP.TXT" "${map_lines[@]}"
+[[ $(tr -d '\r\n' <"$work/DRIVE3.TXT" 2>/dev/null) == "$DOS_LAST_DRIVE:\\" ]] ||
+    dos_fail "floppy on A:: current drive afterwards: $(cat "$work/DRIVE3.TXT" 2>/dev/null)"
+[[ -f $work/AFTER3.TXT ]] || dos_fail "floppy on A:: the batch file did not go on after TOPDISK"
+
+dos_finish "TOPDISK.COM left $DOS_LAST_DRIVE: current, also with a floppy on A:, and wrote its" \
+    "banner exactly"

@@ -65,6 +65,8 @@ refusals=(
     "--dos=3.100|--dos \\(minor\\) wants"
     "--drive=1|--drive wants a drive letter"
     "--drive=CD|--drive wants a drive letter"
+    "--drive-map=B|--drive-map wants DRIVE:LETTER"
+    "--drive-map=B:AB|--drive-map wants DRIVE:LETTER"
     "--exec-error=0|--exec-error wants a number from 1 to 255"
     "--exec-error=256|--exec-error wants"
 )
@@ -81,6 +83,10 @@ expect 0 'exit status: 4' "$dosrun" --memory=1024 "$program" s
 # Every letter up to Z: can be a drive: DIRMARK notes F:, TOPDISK ends on Z:.
 expect 0 '^  DRV=F:$' "$dosrun" --dir=F:GAMES --drive=F --show-env "$dirmark"
 expect 0 'current drive: Z:  \(changed from C:\)' "$dosrun" --dir='Z:\' "$topdisk"
+# A drive with two letters (as DRIVER.SYS gives one): TOPDISK's loop ends on D:, which the map
+# sends to C:, the letter the drive goes by now.
+expect 0 'current drive: C:$' "$dosrun" --drive-map=C:C --drive-map=D:C "$topdisk"
+expect 0 'current drive: D:  \(changed from C:\)' "$dosrun" --drive-map=D: "$topdisk"
 # A refused EXEC: batrun ends with DOS's error code, and the run names what was asked.
 expect 0 'exit status: 8' "$dosrun" --exec-error=8 "$batrun" 'Z:\COMMAND.COM' X.BAT
 expect 0 'Z:\\COMMAND.COM with tail "/c X.BAT", refused with error 8' \

@@ -45,18 +45,27 @@ model::MachineConfig failing_exec() {
     return config;
 }
 
+// B: is A:'s phantom: TOPDISK's loop ends there and the drive map sends it back to A:.
+model::MachineConfig one_floppy() {
+    model::MachineConfig config;
+    config.current_drive = 0;
+    config.valid_drives = {0, 1};
+    config.drive_map = {{0, 1}, {1, 1}};
+    return config;
+}
+
 const ServiceId kVersion{0x21, 0x30};
 const ServiceId kWrite{0x21, 0x40};
 
 std::vector<Scenario> scenarios() {
     using model::VideoCard;
     return {
-        {"TOPDISK",
+        {"TOPDISK on one floppy",
          "TOPDISK.COM",
          "",
-         {},
+         one_floppy(),
          false,
-         {kVersion, {0x21, 0x09}, {0x21, 0x19}, {0x21, 0x0E}}},
+         {kVersion, {0x21, 0x09}, {0x21, 0x19}, {0x21, 0x0E}, {0x21, 0x44}}},
         {"HWPROBE on a VGA",
          "HWPROBE.COM",
          " ?",

@@ -2,6 +2,7 @@
 #include "platform/authorship.h"
 #include "program_run.h"
 #include "start_up_refusals.h"
+#include "tests/topdisk_cases.h"
 
 namespace {
 
@@ -56,6 +57,19 @@ TEST(TopdiskProgram, LeavesTheLastValidDriveCurrent) {
             EXPECT_EQ(run->machine.records().selected_disks, selects_for(c));
             EXPECT_EQ(run->machine.dos().current_drive(), c.last);
         }
+    }
+}
+
+// The suite's second run repeats these on the worst DOS.
+TEST(TopdiskProgram, DriveMap_EndsOnTheLetterTheDriveGoesBy) {
+    for (const topdisk_test::DriveMapCase& c : topdisk_test::drive_map_cases()) {
+        const auto run = run_program("TOPDISK.COM", "", topdisk_test::machine_with(c));
+        SCOPED_TRACE(c.name);
+        expect_clean(*run, c.name);
+        EXPECT_EQ(run->result.exit_status, 0);
+        EXPECT_EQ(run->out(), kBanner);
+        EXPECT_EQ(run->machine.records().selected_disks, topdisk_test::selects_for(c));
+        EXPECT_EQ(run->machine.dos().current_drive(), c.last);
     }
 }
 

@@ -299,6 +299,10 @@ auto ax_becomes(uint16_t ax) {
     return [ax](Registers& regs, uint16_t) { regs.ax = ax; };
 }
 void unchanged(Registers&, uint16_t) {}
+void one_floppy(Config& config) {
+    config.valid_drives = {0, 1};
+    config.drive_map = {{0, 1}, {1, 1}};
+}
 void psp_in_bx(Registers& regs, uint16_t psp) {
     regs.bx = psp;
 }
@@ -402,6 +406,54 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      [](Registers& r, uint16_t) {
                          r.ax = 0x000F;
+                         set_carry(r);
+                     }},
+        // The drive map as measured: FreeDOS and DOSBox-X answer A: for both letters of one
+        // floppy drive; BL = 0 asks for the current drive (C:, its only letter).
+        RegisterCase{"DriveMap_440EhPhantomLetterGivesTheOther", one_floppy,
+                     [](Registers& r) {
+                         r.ax = 0x440E;
+                         r.bx = 0x0002; // B:
+                     },
+                     [](Registers& r, uint16_t) {
+                         r.ax = 0x4401;
+                         clear_carry(r);
+                     }},
+        RegisterCase{"DriveMap_440EhCurrentDriveOnlyLetter",
+                     {},
+                     [](Registers& r) {
+                         r.ax = 0x440E;
+                         r.bx = 0x0000;
+                     },
+                     [](Registers& r, uint16_t) {
+                         r.ax = 0x4400;
+                         clear_carry(r);
+                     }},
+        RegisterCase{"DriveMap_440EhUnmappedDriveSetsCarry",
+                     {},
+                     [](Registers& r) {
+                         r.ax = 0x440E;
+                         r.bx = 0x0004; // D:
+                         clear_carry(r);
+                     },
+                     [](Registers& r, uint16_t) {
+                         r.ax = 0x000F;
+                         set_carry(r);
+                     }},
+        // DOS 3.2 is the first that knows the function; an older one refuses it as invalid.
+        RegisterCase{"DriveMap_440EhInvalidBeforeDos3_20",
+                     [](Config& c) {
+                         one_floppy(c);
+                         c.dos_major = 3;
+                         c.dos_minor = 10;
+                     },
+                     [](Registers& r) {
+                         r.ax = 0x440E;
+                         r.bx = 0x0002;
+                         clear_carry(r);
+                     },
+                     [](Registers& r, uint16_t) {
+                         r.ax = 0x0001;
                          set_carry(r);
                      }},
         RegisterCase{"ProcessHeader_51h", {}, with_ax(0x5100), psp_in_bx},

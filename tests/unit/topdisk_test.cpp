@@ -6,7 +6,9 @@
 
 #include "host_machine.h"
 #include "platform/authorship.h"
+#include "model/contract.h"
 #include "tests/case_name.h"
+#include "tests/topdisk_cases.h"
 
 namespace {
 
@@ -94,6 +96,30 @@ INSTANTIATE_TEST_SUITE_P(Tails, TopdiskRun,
                                                      "Usage: TOPDISK\r\n"
                                                      "Exit status: 0\r\n",
                                                  {}}),
+                         CaseName());
+
+using topdisk_test::DriveMapCase;
+
+class TopdiskDriveMaps : public testing::TestWithParam<DriveMapCase> {};
+
+// On the DOS as measured and on the worst DOS the register contract allows.
+TEST_P(TopdiskDriveMaps, LeaveNoPhantomCurrent_SelectsTheLetterTheDriveGoesBy) {
+    const DriveMapCase& c = GetParam();
+    for (const uint32_t changes : {0u, model::kEveryChange}) {
+        SCOPED_TRACE(changes == 0 ? "plain DOS" : "worst DOS");
+        model::MachineConfig config = topdisk_test::machine_with(c);
+        config.contract_changes = changes;
+        HostMachine host{config};
+
+        topdisk::select_each_drive(topdisk::drive_count());
+        EXPECT_EQ(host.machine.dos().current_drive(), c.ended_on) << "the loop's own result";
+        topdisk::leave_no_phantom_current();
+        EXPECT_EQ(host.machine.records().selected_disks, topdisk_test::selects_for(c));
+        EXPECT_EQ(host.machine.dos().current_drive(), c.last);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, TopdiskDriveMaps, testing::ValuesIn(topdisk_test::drive_map_cases()),
                          CaseName());
 
 } // namespace

@@ -1,10 +1,14 @@
 #!/usr/bin/env node
 // The web page in headless Chromium, from a server on this machine: the demo runs to its end
 // (a key at each of its pauses) and leaves the prompt in C:\BATTOOLS; DEMO LOG.TXT typed there
-// writes a log that passes the demo's transcript check; HWPROBE A gives the VGA code, 4. Every
-// request must go to the local server, and the emulator must not crash. What the DOS screen
-// shows is read from the emulator's frames (screen_text.js), not from its console output,
-// which drops lines now and then (seen while DEMO LOG.TXT ran).
+// writes a log that passes the demo's transcript check and shows on the screen what a run with a
+// log shows; HWPROBE A gives the VGA code, 4. In a window of 1366 x 768 and of 1920 x 1080 the
+// whole DOS screen and the links lie inside the window, the screen at least three quarters of
+// its height. Each file is fetched once per load of the page. Restart starts DOS again: the demo
+// runs once more, and the log written before is gone. Every request must go to the local
+// server, and the emulator must not crash. What the DOS screen shows is read from the
+// emulator's frames (screen_text.js), not from its console output, which drops lines now and
+// then (seen while DEMO LOG.TXT ran).
 //
 //   page_test.js WEB_DIR WORK_DIR VERSION
 //
@@ -23,6 +27,7 @@ const {screenRows} = require('./screen_text.js');
 const kRepo = path.resolve(__dirname, '..', '..');
 const kModules = path.join(kRepo, 'web', 'node_modules');
 const kTranscript = path.join(kRepo, 'tests', 'golden', 'demo_log.txt');
+const kLogScreen = path.join(kRepo, 'tests', 'golden', 'demo_log_screen.txt');
 const kTranscriptCheck = path.join(kRepo, 'tests', 'dosbox', 'demo_transcript.py');
 // DOSBox's prompt in the release folder, and the line its PAUSE shows (measured in this engine).
 const kPrompt = 'C:\\BATTOOLS>';
@@ -34,6 +39,10 @@ const kErrorlevelLine = 'IF ERRORLEVEL 4 IF NOT ERRORLEVEL 5 ECHO errorlevel 4';
 // A guard against a hung page, not a measurement: the demo takes a few seconds.
 const kStepTimeoutMilliseconds = 90000;
 const kPollMilliseconds = 100;
+// The windows the page must fit, the first a common laptop's; the DOS screen must fill at least
+// this share of the window's height.
+const kWindows = [{width: 1366, height: 768}, {width: 1920, height: 1080}];
+const kLeastScreenShare = 0.75;
 
 class TestFailure extends Error {}
 
@@ -81,7 +90,8 @@ function showScreen(rows) {
 
 class PageRun {
     constructor(page, origin, font) {
-        Object.assign(this, {page, origin, font, problems: [], bytes: 0, rows: null});
+        Object.assign(this, {page, origin, font, problems: [], bytes: 0, rows: null,
+                             fetches: new Map()});
         page.on('pageerror', (error) => this.problems.push(`page error: ${error.message}`));
         page.on('console', (message) => {
             if (message.type() === 'error') this.problems.push(`console error: ${message.text()}`);
@@ -89,6 +99,9 @@ class PageRun {
         page.on('request', (request) => {
             const url = new URL(request.url());
             if (url.protocol === 'data:' || url.protocol === 'blob:' || url.origin === origin) {
+                if (url.origin === origin) {
+                    this.fetches.set(url.pathname, (this.fetches.get(url.pathname) || 0) + 1);
+                }
                 request.continue();
             } else {
                 this.problems.push(`a request to another host: ${request.url()}`);
@@ -106,6 +119,55 @@ class PageRun {
 
     check() {
         if (this.problems.length) throw new TestFailure(this.problems.join('\n'));
+    }
+
+    // Since the page was loaded, no file was fetched twice.
+    checkFetchedOnce(when) {
+        const twice = [...this.fetches].filter(([, count]) => count > 1);
+        if (twice.length) {
+            throw new TestFailure(`${when}: fetched more than once: ` +
+                                  twice.map(([name, count]) => `${name} ${count} times`).join(', '));
+        }
+    }
+
+    // In a window of `size`, without scrolling: the DOS screen (the player's canvas) whole and
+    // at least kLeastScreenShare of the window high, the links and the Restart button inside.
+    async checkFits(size) {
+        await this.page.setViewport(size);
+        // The player sizes its canvas after the window has changed: measured until two frames
+        // agree.
+        const measure = () => this.page.evaluate(() => {
+            const box = (element) => {
+                const r = element.getBoundingClientRect();
+                return {top: r.top, bottom: r.bottom, left: r.left, right: r.right,
+                        height: r.height, name: element.textContent.trim() || element.tagName};
+            };
+            return {screen: box(document.querySelector('#dos canvas')),
+                    others: [...document.querySelectorAll('header a, #restart')].map(box),
+                    scrolled: window.scrollY, width: innerWidth, height: innerHeight};
+        });
+        let seen = await measure(), before;
+        do {
+            before = JSON.stringify(seen);
+            await this.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(
+                () => requestAnimationFrame(resolve))));
+            seen = await measure();
+        } while (JSON.stringify(seen) !== before);
+        const name = `${size.width} x ${size.height}`;
+        const outside = (b) => b.top < 0 || b.left < 0 || b.bottom > seen.height ||
+                               b.right > seen.width;
+        if (seen.scrolled !== 0 || outside(seen.screen)) {
+            throw new TestFailure(`${name}: the DOS screen spans ${JSON.stringify(seen.screen)}, ` +
+                                  `the window is ${seen.width} x ${seen.height}, scrolled by ` +
+                                  `${seen.scrolled}`);
+        }
+        if (seen.screen.height < kLeastScreenShare * seen.height) {
+            throw new TestFailure(`${name}: the DOS screen is only ${seen.screen.height} px high`);
+        }
+        const hidden = seen.others.filter(outside).map((b) => b.name);
+        if (hidden.length) throw new TestFailure(`${name}: outside the window: ${hidden}`);
+        console.log(`${name}: the DOS screen spans y ${Math.round(seen.screen.top)} to ` +
+                    `${Math.round(seen.screen.bottom)}, the links are above it`);
     }
 
     async screen() {
@@ -192,13 +254,10 @@ class PageRun {
     }
 }
 
-async function run(browser, url, font, workDir, version) {
-    const page = await browser.newPage();
-    await page.setViewport({width: 1024, height: 768});
-    await page.setRequestInterception(true);
-    const pageRun = new PageRun(page, new URL(url).origin, font);
+// Waits for the emulator of a newly loaded page, then for the demo's end at the prompt, a key
+// pressed at each pause; returns how many.
+async function runDemo(page, pageRun) {
     const started = Date.now();
-    await page.goto(url);
     await pageRun.poll('command interface of the emulator (window.dosCommandInterface)',
                        async () => (await page.evaluate(() => !!window.dosCommandInterface)) ||
                                    undefined);
@@ -224,21 +283,41 @@ async function run(browser, url, font, workDir, version) {
         return rows[last] === kPrompt && rows[last - 1] === demoEnd ? true : undefined;
     });
     console.log(`the demo ended at the prompt after ${pauses} pauses; the first DOS screen ` +
-                `came ${firstScreen} ms after navigation, the page took ${pageRun.bytes} bytes`);
+                `came ${firstScreen} ms after loading, the page took ${pageRun.bytes} bytes`);
+}
 
-    await pageRun.command('DEMO LOG.TXT');
+function withVersion(golden, workDir, version) {
+    const file = path.join(workDir, path.basename(golden));
+    fs.writeFileSync(file, fs.readFileSync(golden, 'utf8').replaceAll('@VERSION@', version));
+    return file;
+}
+
+async function run(browser, url, font, workDir, version) {
+    const page = await browser.newPage();
+    await page.setViewport(kWindows[0]);
+    await page.setRequestInterception(true);
+    const pageRun = new PageRun(page, new URL(url).origin, font);
+    await page.goto(url);
+    await runDemo(page, pageRun);
+    pageRun.checkFetchedOnce('the first load');
+    for (const size of kWindows) await pageRun.checkFits(size);
+
+    const logScreen = await pageRun.command('DEMO LOG.TXT');
     const log = path.join(workDir, 'LOG.TXT');
     fs.writeFileSync(log, await pageRun.readFile('BATTOOLS/LOG.TXT'));
-    const transcript = path.join(workDir, 'transcript.txt');
-    fs.writeFileSync(transcript,
-                     fs.readFileSync(kTranscript, 'utf8').replaceAll('@VERSION@', version));
-    const checked = spawnSync('python3', [kTranscriptCheck, transcript, kPauseLine, kLastDrive, `${log}=own`],
+    const screen = path.join(workDir, 'LOGSCR.TXT');
+    fs.writeFileSync(screen, logScreen.join('\r\n'));
+    const checked = spawnSync('python3', [kTranscriptCheck,
+                                          withVersion(kTranscript, workDir, version),
+                                          withVersion(kLogScreen, workDir, version), kPauseLine,
+                                          kLastDrive, `${log}=own`, `${screen}=own-screen`],
                               {encoding: 'utf8'});
     if (checked.status !== 0) {
-        throw new TestFailure(`DEMO LOG.TXT: the log read back (${log}) fails the transcript ` +
-                              `check:\n${checked.stdout}${checked.stderr}`);
+        throw new TestFailure(`DEMO LOG.TXT: the log read back (${log}) or the screen ` +
+                              `(${screen}) fails the transcript check:\n` +
+                              `${checked.stdout}${checked.stderr}`);
     }
-    console.log('DEMO LOG.TXT wrote a log that passes the transcript check');
+    console.log('DEMO LOG.TXT wrote a log that passes the transcript check, and said so');
 
     const probe = await pageRun.command('HWPROBE A');
     const shown = await pageRun.command(kErrorlevelLine);
@@ -249,7 +328,29 @@ async function run(browser, url, font, workDir, version) {
     }
     console.log('HWPROBE A ended with 4, VGA');
     pageRun.check();
-    await page.screenshot({path: path.join(workDir, 'page.png'), fullPage: true});
+    await page.setViewport(kWindows[0]);
+    await page.screenshot({path: path.join(workDir, 'page.png')});
+
+    pageRun.fetches.clear();
+    await Promise.all([
+        page.waitForNavigation().catch(() => {
+            throw new TestFailure('Restart did not load the page again');
+        }),
+        page.click('#restart'),
+    ]);
+    await runDemo(page, pageRun);
+    pageRun.checkFetchedOnce('after Restart');
+    const kept = await page.evaluate(async () => {
+        try {
+            await window.dosCommandInterface.fsReadFile('BATTOOLS/LOG.TXT');
+            return true;
+        } catch {
+            return false;
+        }
+    });
+    if (kept) throw new TestFailure('after Restart, BATTOOLS/LOG.TXT of the run before is there');
+    console.log('Restart ran the demo again, without the log of the run before');
+    pageRun.check();
 }
 
 async function main() {

@@ -38,6 +38,9 @@ const char kUsage[] =
     "  --cpu=8086|286|386\n"
     "  --drive=LETTER          the current drive, A to Z (makes it valid)\n"
     "  --dir=DRIVE:PATH        a drive's current directory (repeatable; makes it valid)\n"
+    "  --drive-map=DRIVE:[LETTER]  what DOS function 44h, 0Eh answers for DRIVE: the letter its\n"
+    "                          device goes by now, none for its only one (repeatable; makes it\n"
+    "                          valid; replaces the default, where C: alone answers)\n"
     "  --env NAME=VALUE        a variable (repeatable; replaces the default environment)\n"
     "  --env-size=BYTES        room in the interpreter's environment, 0 to 32768\n"
     "  --show-env              prints the interpreter's environment after the run\n"
@@ -123,6 +126,17 @@ void set_directory(const std::string& text, model::MachineConfig& config) {
     config.directories[valid_drive(text[0], config)] = path;
 }
 
+// "B:A": B: is valid and its device goes by A: now; "C:": C:'s device has that letter alone.
+void set_drive_map(const std::string& text, bool first, model::MachineConfig& config) {
+    if (text.size() < 2 || text.size() > 3 || !is_letter(text[0]) || text[1] != ':' ||
+        (text.size() == 3 && !is_letter(text[2])))
+        throw UsageError("--drive-map wants DRIVE:LETTER or DRIVE:, e.g. --drive-map=B:A");
+    if (first) config.drive_map.clear();
+    const uint8_t letter =
+        text.size() == 3 ? uint8_t(std::toupper(static_cast<unsigned char>(text[2])) - 'A' + 1) : 0;
+    config.drive_map[valid_drive(text[0], config)] = letter;
+}
+
 std::string program_path(const std::string& host_path) {
     std::string name = host_path.substr(host_path.find_last_of('/') + 1);
     for (char& c : name)
@@ -137,6 +151,7 @@ Invocation parse(int argc, char** argv) {
     config.writes_parent_environment = true;
     config.drive_letters = kDriveLetters;
     bool environment_given = false;
+    bool drive_map_given = false;
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
         const std::string arg = argv[i];
@@ -164,7 +179,10 @@ Invocation parse(int argc, char** argv) {
             config.current_drive = valid_drive(value[0], config);
         } else if (option == "--dir")
             set_directory(value, config);
-        else if (option == "--env-size")
+        else if (option == "--drive-map") {
+            set_drive_map(value, !drive_map_given, config);
+            drive_map_given = true;
+        } else if (option == "--env-size")
             config.parent_environment_bytes =
                 uint16_t(number(value, option, 0, kLargestEnvironmentBytes));
         else if (option == "--exec-error")

@@ -31,6 +31,11 @@ DOS_CHILD_SHELL_REDIRECTS=0
 # after the run the folder holds what D: held: the two are not one folder while the batch runs.
 DOS_MOUNTS=0
 DOS_FOLDER_DRIVES=boot
+# It boots from the floppy on A:, its one floppy drive; B: is A:'s phantom.
+DOS_BOOT_FLOPPY=1
+# C: current: C: its only letter (AX 4400h), A: and B: both the floppy's letter A: (AX 4401h),
+# D: invalid (AX 0Fh).
+DOS_FLOPPY_DRIVE_MAP=("0 17408" "0 17409" "0 17409" "0 17408" "1 15")
 DOS_MOUSE_DRIVER=0
 DOS_NO_MOUSE_MACHINES=()
 # No tandy among DOS_MACHINES.

@@ -1,0 +1,17 @@
+// DRVMAP.COM: what DOS function 44h, AL = 0Eh (get logical drive map) answers for the current
+// drive and for A: to D:, one line each: the drive (0 = current, 1 = A:), the carry and AX.
+#include "platform/program.h"
+#include "platform/services.h"
+#include "platform/text_stream.h"
+
+int16_t program_main() {
+    for (uint16_t drive = 0; drive <= 4; ++drive) {
+        platform::CpuRegisters regs{};
+        regs[platform::CpuRegisters::kAx] = 0x440E;
+        regs[platform::CpuRegisters::kBx] = drive;
+        const bool carry = platform::software_interrupt(0x21, regs);
+        platform::print(platform::kStandardOutput, "drive %d carry %d ax %d\n", int(drive),
+                        int(carry), int(regs[platform::CpuRegisters::kAx]));
+    }
+    return 0;
+}
