@@ -127,7 +127,7 @@ class DirmarkProgramArena : public testing::TestWithParam<ArenaCase> {};
 // Every walk ends, wrapping sizes and broken signatures included, and writes only where it may.
 TEST_P(DirmarkProgramArena, Run_FindsTheBlockOrEndsWith2) {
     const ArenaCase& test = GetParam();
-    const auto run = dirmark("", {}, test.blocks);
+    const auto run = run_in_layout("DIRMARK.COM", "", dirmark_config(), test.blocks, test.named);
 
     expect_clean(*run, test.name);
     EXPECT_EQ(run->result.ending, model::Ending::kExit);
