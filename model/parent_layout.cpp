@@ -104,9 +104,10 @@ InterpreterArena interpreter_arena(const Machine& machine, Interpreter interpret
     uint32_t used = 0;
     for (const LaidBlock& block : arena.blocks)
         used += block.paragraphs + 1u;
+    const uint32_t paragraphs = uint32_t(machine.memory_top() - machine.first_mcb());
+    if (used >= paragraphs) throw std::invalid_argument("the interpreter's blocks fill the memory");
     for (LaidBlock& block : arena.blocks)
-        if (block.role == Role::kFree)
-            block.paragraphs = uint16_t(machine.memory_top() - machine.first_mcb() - used);
+        if (block.role == Role::kFree) block.paragraphs = uint16_t(paragraphs - used);
     arena.blocks.back().signature = kLastBlock;
     return arena;
 }
