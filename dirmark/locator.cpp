@@ -45,20 +45,66 @@ uint16_t resize_environment(uint16_t segment, uint16_t& paragraphs) {
     return answer.error;
 }
 
+// The bytes of the list in the block at `segment`, up to and including the empty string that
+// closes it, found within `limit` bytes; 0 when it has no end there. `strict` also asks that
+// each string be a name of one or more bytes, '=' and a value, with no byte below 20h: what the
+// interpreter keeps, unlike anything else it may own. A block whose first byte is NUL is an empty
+// list, as DOS and the interpreter read it.
+uint16_t list_bytes(uint16_t segment, uint16_t limit, bool strict) {
+    // Where in a string the scan is: at its start, in its name, past its '='.
+    enum : uint8_t { kStart, kName, kValue } part = kStart;
+    for (uint16_t offset = 0; offset < limit; ++offset) {
+        const uint8_t c = platform::read_byte({segment, offset});
+        if (c == 0) {
+            if (part == kStart) return uint16_t(offset + 1);
+            if (strict && part != kValue) return 0;
+            part = kStart;
+        } else if (strict && (c < ' ' || (c == '=' && part == kStart))) {
+            return 0;
+        } else if (c == '=') {
+            part = kValue;
+        } else if (part == kStart) {
+            part = kName;
+        }
+    }
+    return 0;
+}
+
+// Keeps the block after `header` as the parent's environment, with the bytes its header gives
+// it; one that the walk found must hold a list.
+uint16_t take(MemoryControlBlock header, bool walked) {
+    const uint16_t bytes =
+        bytes_of(platform::read_word(header.at(MemoryControlBlock::kSizeParagraphs)));
+    if (walked && list_bytes(header.block_segment(), bytes, true) == 0) return 0;
+    parent_environment = {header.block_segment(), bytes};
+    return header.block_segment();
+}
+
 } // namespace
 
+// The block the parent's process header names, when the arena says it is the parent's. A DOS 2
+// primary interpreter leaves that field 0, and then only the arena tells: the first block above
+// the parent's own that the parent owns, when it holds a list (FreeCOM owns a block of messages
+// above its own, and keeps its variables elsewhere).
 uint16_t find_parent_environment() {
     if (parent_environment.environment_segment != 0) return parent_environment.environment_segment;
     const uint16_t parent = parent_segment();
-    MemoryControlBlock header = header_of(parent);
-    auto signature_is_middle = [&header] {
-        return platform::read_byte(header.at(MemoryControlBlock::kSignature)) ==
-               MemoryControlBlock::kSignatureMiddle;
+    const uint16_t named =
+        platform::read_word({parent, platform::ProgramSegmentPrefix::kEnvironmentSegment});
+    MemoryControlBlock header = header_of(named);
+    auto signature = [&header] {
+        return platform::read_byte(header.at(MemoryControlBlock::kSignature));
     };
     auto owned_by_parent = [&header, parent] {
         return platform::read_word(header.at(MemoryControlBlock::kOwner)) == parent;
     };
-    if (!signature_is_middle() || !owned_by_parent()) return 0;
+    const uint8_t named_signature = signature();
+    if (named != 0 && owned_by_parent() &&
+        (named_signature == MemoryControlBlock::kSignatureMiddle ||
+         named_signature == MemoryControlBlock::kSignatureLast))
+        return take(header, false);
+    header = header_of(parent);
+    if (signature() != MemoryControlBlock::kSignatureMiddle || !owned_by_parent()) return 0;
     for (;;) {
         const uint16_t next =
             uint16_t(header.segment +
@@ -66,13 +112,8 @@ uint16_t find_parent_environment() {
         // Sizes that wrap around 64 K segments would lead the walk in a circle.
         if (next <= header.segment) return 0;
         header.segment = next;
-        if (!signature_is_middle()) return 0;
-        if (owned_by_parent()) {
-            parent_environment.environment_segment = header.block_segment();
-            parent_environment.found_bytes =
-                bytes_of(platform::read_word(header.at(MemoryControlBlock::kSizeParagraphs)));
-            return parent_environment.environment_segment;
-        }
+        if (signature() != MemoryControlBlock::kSignatureMiddle) return 0;
+        if (owned_by_parent()) return take(header, true);
     }
 }
 
@@ -109,17 +150,9 @@ namespace {
 // one and two for a deleted one.
 uint16_t measure(uint16_t& capacity) {
     capacity = environment_capacity();
-    const uint16_t segment = parent_environment.environment_segment;
     const uint16_t limit =
         capacity < parent_environment.found_bytes ? capacity : parent_environment.found_bytes;
-    uint16_t offset = 0;
-    while (offset < limit) {
-        if (platform::read_byte({segment, offset}) == 0) return uint16_t(offset + 1);
-        while (++offset < limit && platform::read_byte({segment, offset}) != 0) {
-        }
-        ++offset;
-    }
-    return 0;
+    return list_bytes(parent_environment.environment_segment, limit, false);
 }
 
 } // namespace

@@ -57,18 +57,20 @@ void Dos::lay_out() {
 uint16_t Dos::lay_out_arena(uint16_t interpreter_top) {
     set_first_mcb(kDefaultFirstMcb);
     const uint16_t environment = uint16_t(interpreter_top + 1);
-    const std::string variables = environment_bytes(config_.environment, {}, 0);
-    const uint16_t environment_paragraphs =
-        uint16_t((std::max<size_t>(variables.size(), config_.parent_environment_bytes) + 15) / 16);
-    const uint16_t free_mcb = uint16_t(environment + environment_paragraphs);
+    const uint16_t free_mcb = uint16_t(environment + environment_paragraphs());
     const std::string name = config_.dos_major >= 4 ? "COMMAND" : ""; // names came with DOS 4
     write_chain(memory_, first_mcb_,
                 {{kMiddleBlock, parent_psp_, kInterpreterParagraphs, name},
-                 {kMiddleBlock, parent_psp_, environment_paragraphs, {}},
+                 {kMiddleBlock, parent_psp_, environment_paragraphs(), {}},
                  {kLastBlock, kFreeOwner, uint16_t(memory_top() - free_mcb - 1), {}}});
     set_parent(parent_psp_, environment);
-    memory_.write_bytes(linear(environment, 0), variables);
+    memory_.write_bytes(linear(environment, 0), environment_bytes(config_.environment, {}, 0));
     return free_mcb;
+}
+
+uint16_t Dos::environment_paragraphs() const {
+    const size_t bytes = environment_bytes(config_.environment, {}, 0).size();
+    return uint16_t((std::max<size_t>(bytes, config_.parent_environment_bytes) + 15) / 16);
 }
 
 void Dos::set_parent(uint16_t psp, uint16_t environment) {

@@ -31,6 +31,9 @@ public:
     void lay_out();
     uint16_t parent_psp() const { return parent_psp_; }
     uint16_t parent_environment() const { return parent_environment_; } // 0 on DOS 1
+    // The paragraphs the interpreter gives its environment: its variables, and at least the room
+    // the configuration asks it to keep.
+    uint16_t environment_paragraphs() const;
     // The first paragraph past the interpreter's blocks: where DOS 1 loads a program.
     uint16_t interpreter_end() const { return interpreter_end_; }
     uint16_t program_psp() const { return program_psp_; }

@@ -40,6 +40,9 @@ struct ArenaCase {
     std::string name;
     std::vector<LaidBlock> blocks;
     bool found;
+    // The walk's rows leave the interpreter's field 0, as a DOS 2 primary interpreter does:
+    // only then, or when the field names a block that is not the interpreter's, is it walked.
+    model::Named named = model::Named::kNothing;
 };
 
 inline void PrintTo(const ArenaCase& c, std::ostream* os) {
@@ -82,13 +85,21 @@ inline std::vector<ArenaCase> arena_cases() {
     const uint16_t interpreter_header = header_after({space});
     const uint16_t other_header = header_after({space, interpreter});
 
+    const LaidBlock last_environment{Role::kEnvironment, kEnvironment, model::kLastBlock};
+    const model::Named field = model::Named::kEnvironment;
+    const model::Named field_other = model::Named::kOther;
+
     std::vector<ArenaCase> cases = {
         {"EnvironmentRightAfter", plain_layout(), true},
         {"FreeAndOtherBetween",
          {space, interpreter, {Role::kFree, 2}, other, environment, last_other},
          true},
+        // The walk starts only from a sound header of the interpreter's own, and never past it.
         {"InterpreterBlockLast",
-         {space, {Role::kInterpreter, kInterpreter, model::kLastBlock}},
+         {space, {Role::kInterpreter, kInterpreter, model::kLastBlock}, environment, last_other},
+         false},
+        {"InterpreterHeaderGarbage",
+         {space, {Role::kInterpreter, kInterpreter, '#'}, environment, last_other},
          false},
         {"HeaderNamesAnotherOwner",
          {space,
@@ -96,9 +107,7 @@ inline std::vector<ArenaCase> arena_cases() {
           environment,
           last_other},
          false},
-        {"EnvironmentIsLastBlock",
-         {space, interpreter, other, {Role::kEnvironment, kEnvironment, model::kLastBlock}},
-         false},
+        {"EnvironmentIsLastBlock", {space, interpreter, other, last_environment}, false},
         {"EnvironmentBelow", {space, environment, interpreter, other, last_other}, false},
         {"BelowIgnoredAboveFound",
          {space, {Role::kInterpreterOwned, 5}, interpreter, other, environment, last_other},
@@ -106,6 +115,35 @@ inline std::vector<ArenaCase> arena_cases() {
         {"GarbageSignature",
          {space, interpreter, {Role::kOther, 3, '#'}, environment, last_other},
          false},
+        // The block the interpreter's header names is taken wherever it lies, when its header
+        // is a sound one of the interpreter's; else the walk decides.
+        {"FieldNamesBlockAbove", plain_layout(), true, field},
+        {"FieldNamesBlockBelow", {space, environment, interpreter, other, last_other}, true, field},
+        {"FieldNamesLastBlock", {space, interpreter, other, last_environment}, true, field},
+        {"FieldTakenWhateverTheInterpretersHeader",
+         {space, {Role::kInterpreter, kInterpreter, '#'}, environment, last_other},
+         true,
+         field},
+        {"FieldNamesBrokenHeader",
+         {space, interpreter, other, {Role::kEnvironment, kEnvironment, '#'}},
+         false,
+         field},
+        {"FieldNamesFreeBlock",
+         {space,
+          interpreter,
+          other,
+          {Role::kEnvironment, kEnvironment, model::kMiddleBlock, 0},
+          last_other},
+         false,
+         field},
+        {"FieldNamesOtherWalkFindsAbove",
+         {space, interpreter, other, environment, last_other},
+         true,
+         field_other},
+        {"FieldNamesOtherWalkFindsNothing",
+         {space, environment, interpreter, other, last_other},
+         false,
+         field_other},
     };
     // The arena ends with the program's own blocks: the interpreter owns nothing above its own.
     const std::vector<LaidBlock> program_last = {other, interpreter};

@@ -1,8 +1,11 @@
 // DIRMARK.COM itself, on modelled arenas: its standard error, exit status and the parent's block.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dirmark_run.h"
+#include "model/hex.h"
+#include "model/layout.h"
 #include "tests/case_name.h"
 #include "tests/dirmark_cases.h"
 
@@ -124,7 +127,7 @@ class DirmarkProgramArena : public testing::TestWithParam<ArenaCase> {};
 // Every walk ends, wrapping sizes and broken signatures included, and writes only where it may.
 TEST_P(DirmarkProgramArena, Run_FindsTheBlockOrEndsWith2) {
     const ArenaCase& test = GetParam();
-    const auto run = dirmark("", {}, test.blocks);
+    const auto run = run_in_layout("DIRMARK.COM", "", dirmark_config(), test.blocks, test.named);
 
     expect_clean(*run, test.name);
     EXPECT_EQ(run->result.ending, model::Ending::kExit);
@@ -138,6 +141,79 @@ TEST_P(DirmarkProgramArena, Run_FindsTheBlockOrEndsWith2) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DirmarkProgramArena,
                          testing::ValuesIn(dirmark_test::arena_cases()), CaseName());
+
+struct InterpreterCase {
+    const char* name;
+    model::Interpreter interpreter;
+    bool found;
+};
+
+void PrintTo(const InterpreterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The first byte at which the memory differs from `before`, outside the ranges the run may
+// change, as "address (in the block at MCB m)", or "" when there is none.
+std::string first_change(const LaidOutRun& laid,
+                         const std::vector<std::pair<uint32_t, uint32_t>>& changeable) {
+    const model::Memory& memory = laid.run->machine.memory();
+    for (uint32_t address = 0; address < model::kMemorySize; ++address) {
+        bool may_change = false;
+        for (const auto& [begin, end] : changeable)
+            may_change |= address >= begin && address < end;
+        if (may_change || memory.read_byte(address) == uint8_t(laid.memory_before[address]))
+            continue;
+        std::string block = "below the arena";
+        for (const uint16_t header : laid.headers)
+            if (address >= model::linear(header, 0))
+                block = "block at MCB " + model::hex(header, 4);
+        return model::hex(address, 5) + " (" + block + ")";
+    }
+    return "";
+}
+
+class DirmarkProgramInterpreter : public testing::TestWithParam<InterpreterCase> {};
+
+// DRV and CWD go into the block the interpreter keeps its variables in, and nowhere else; when
+// that block cannot be told, nothing is written at all. The program's own blocks are its own.
+TEST_P(DirmarkProgramInterpreter, Run_WritesItsEnvironmentAndNothingElse) {
+    const InterpreterCase& test = GetParam();
+    const LaidOutRun laid = run_under("DIRMARK.COM", "", dirmark_config(), test.interpreter);
+    const ProgramRun& run = *laid.run;
+    const model::Machine& machine = run.machine;
+
+    expect_clean(run, test.name);
+    EXPECT_EQ(run.result.ending, model::Ending::kExit);
+    EXPECT_EQ(run.result.exit_status, test.found ? 0 : 2);
+    EXPECT_EQ(run.err(), test.found ? kBanner : kBanner + kNotFound);
+    const std::vector<std::string> comspec = {"COMSPEC=C:\\COMMAND.COM"};
+    const std::vector<std::string> marked = {"COMSPEC=C:\\COMMAND.COM", "DRV=C:", "CWD=\\"};
+    EXPECT_EQ(parent_variables(run), test.found ? marked : comspec);
+    const uint16_t program = machine.dos().program_psp();
+    const uint16_t program_environment =
+        machine.memory().read_word(model::linear(program, model::kPspEnvironment));
+    std::vector<std::pair<uint32_t, uint32_t>> changeable = {
+        {model::linear(uint16_t(program_environment - 1), 0),
+         model::linear(uint16_t(program + machine.dos().program_paragraphs()), 0)}};
+    const uint16_t environment = machine.dos().parent_environment();
+    const uint32_t environment_bytes =
+        model::read_block(machine.memory(), uint16_t(environment - 1)).paragraphs * 16u;
+    if (test.found)
+        changeable.push_back(
+            {model::linear(environment, 0), model::linear(environment, 0) + environment_bytes});
+    EXPECT_EQ(first_change(laid, changeable), "") << test.name << ": changed outside its blocks";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interpreters, DirmarkProgramInterpreter,
+    testing::Values(
+        InterpreterCase{"EnvironmentAbove", model::Interpreter::kEnvironmentAbove, true},
+        InterpreterCase{"EnvironmentBelow", model::Interpreter::kEnvironmentBelow, true},
+        InterpreterCase{"FreeCom", model::Interpreter::kFreeCom, true},
+        InterpreterCase{"Dos2", model::Interpreter::kDos2, true},
+        InterpreterCase{"NamesOther", model::Interpreter::kNamesOther, true},
+        InterpreterCase{"NoList", model::Interpreter::kNoList, false}),
+    CaseName());
 
 // The parent keeps its block under both DOS behaviours, and a granted request leaves no 512 KB.
 TEST(DirmarkProgramResize, Run_ParentKeepsItsBlockAtItsSize) {

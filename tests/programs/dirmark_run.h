@@ -9,16 +9,50 @@
 #include "model/parent_layout.h"
 #include "program_run.h"
 
-inline std::unique_ptr<ProgramRun> run_in_layout(const std::string& file, std::string_view tail,
-                                                 model::MachineConfig config,
-                                                 const std::vector<model::LaidBlock>& layout) {
-    auto run = std::make_unique<ProgramRun>(std::move(config));
+// A run in a laid-out arena, with the memory as the program found it.
+struct LaidOutRun {
+    std::unique_ptr<ProgramRun> run;
+    std::vector<uint16_t> headers; // each laid block's MCB segment
+    std::string memory_before;
+};
+
+namespace dirmark_run_detail {
+inline LaidOutRun run(std::unique_ptr<ProgramRun> program, const std::string& file,
+                      std::string_view tail, const std::vector<model::LaidBlock>& layout,
+                      model::Named named) {
+    LaidOutRun laid{std::move(program), {}, {}};
+    model::Machine& machine = laid.run->machine;
     const std::vector<uint8_t> image = program_image(file);
     model::Registers start{};
-    model::lay_out_parent(run->machine, layout,
-                          [&] { start = model::load_program(run->machine, image, tail); });
-    run->result = model::execute(run->machine, start);
-    return run;
+    laid.headers = model::lay_out_parent(
+        machine, layout, [&] { start = model::load_program(machine, image, tail); }, named);
+    laid.memory_before = machine.memory().read_bytes(0, model::kMemorySize);
+    laid.run->result = model::execute(machine, start);
+    return laid;
+}
+} // namespace dirmark_run_detail
+
+inline LaidOutRun run_laid_out(const std::string& file, std::string_view tail,
+                               model::MachineConfig config,
+                               const std::vector<model::LaidBlock>& layout,
+                               model::Named named = model::Named::kEnvironment) {
+    return dirmark_run_detail::run(std::make_unique<ProgramRun>(std::move(config)), file, tail,
+                                   layout, named);
+}
+
+// Started by `interpreter`, in an arena that fills the machine's memory.
+inline LaidOutRun run_under(const std::string& file, std::string_view tail,
+                            model::MachineConfig config, model::Interpreter interpreter) {
+    auto program = std::make_unique<ProgramRun>(std::move(config));
+    const model::InterpreterArena arena = model::interpreter_arena(program->machine, interpreter);
+    return dirmark_run_detail::run(std::move(program), file, tail, arena.blocks, arena.named);
+}
+
+inline std::unique_ptr<ProgramRun> run_in_layout(const std::string& file, std::string_view tail,
+                                                 model::MachineConfig config,
+                                                 const std::vector<model::LaidBlock>& layout,
+                                                 model::Named named = model::Named::kEnvironment) {
+    return run_laid_out(file, tail, std::move(config), layout, named).run;
 }
 
 // The variables of the interpreter's environment block as the run left them.

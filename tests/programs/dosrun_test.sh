@@ -43,6 +43,12 @@ expect 0 '^  CWD=\\GAMES\\DOOM$' \
 expect 0 'exit status: 1' "$dosrun" --env-size=8 --env A=1 "$dirmark"
 expect 0 'No room in environment for CWD=\\DOS' "$dosrun" --env-size=8 --dir=C:DOS "$dirmark"
 expect 2 'DRIVE:PATH' "$dosrun" --dir=DOS "$dirmark"
+# The interpreter's layouts: FreeCOM's environment, the last block, gets both variables; in
+# FreeCOM's blocks with no name in its header there is no list to write into.
+expect 0 '^  now   CWD=\\$' "$dosrun" --interpreter=freecom "$dirmark"
+expect 0 'exit status: 2' "$dosrun" --interpreter=no-list "$dirmark"
+expect 2 "unknown value 'bogus' for --interpreter" "$dosrun" --interpreter=bogus "$dirmark"
+expect 2 '^dosrun: --interpreter needs DOS 2' "$dosrun" --dos=1.0 --interpreter=dos2 "$dirmark"
 expect 2 'unknown option --bogus' "$dosrun" --bogus "$program"
 expect 2 'video' "$dosrun" --video=tandy "$program"
 expect 2 'cannot open' "$dosrun" "$work/MISSING.COM"
@@ -78,6 +84,8 @@ done
 # environment, and a BIOS reporting more than 640 KB (system memory code 4).
 for tool in "$program" "$dirmark" "$topdisk" "$batrun"; do
     expect 0 'exit status: [0-9]+$' "$dosrun" --memory=64 --env-size=32768 "$tool"
+    expect 0 'exit status: [0-9]+$' "$dosrun" --memory=64 --env-size=32768 --interpreter=freecom \
+        "$tool"
 done
 expect 0 'exit status: 4' "$dosrun" --memory=1024 "$program" s
 # Every letter up to Z: can be a drive: DIRMARK notes F:, TOPDISK ends on Z:.

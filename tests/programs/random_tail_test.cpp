@@ -20,6 +20,7 @@ using Random = std::mt19937;
 struct TailMachine {
     model::MachineConfig config;
     std::vector<model::LaidBlock> layout;
+    model::Named named = model::Named::kEnvironment;
 };
 
 template <typename T> const T& pick(Random& random, const std::vector<T>& choices) {
@@ -65,7 +66,9 @@ TailMachine any_arena(Random& random) {
     config.environment = pick(random, std::vector<std::vector<std::string>>{
                                           {}, {"COMSPEC=C:\\COMMAND.COM"}, {"DRV=Q:", "CWD=\\X"}});
     static const std::vector<dirmark_test::ArenaCase> kArenas = dirmark_test::arena_cases();
-    machine.layout = pick(random, kArenas).blocks;
+    const dirmark_test::ArenaCase& arena = pick(random, kArenas);
+    machine.layout = arena.blocks;
+    machine.named = arena.named;
     machine.layout[0].paragraphs = dirmark_test::kProgramSpace; // keep the program's room
     return machine;
 }
@@ -139,10 +142,10 @@ TEST_P(RandomTail, EveryRunEndsCleanlyWithADocumentedStatus) {
         // Every other run on the worst DOS the register contract allows.
         const bool worst = i % 2 == 1;
         if (worst) machine.config.contract_changes = model::kEveryChange;
-        const auto run =
-            machine.layout.empty()
-                ? run_program(program.file, tail, std::move(machine.config))
-                : run_in_layout(program.file, tail, std::move(machine.config), machine.layout);
+        const auto run = machine.layout.empty()
+                             ? run_program(program.file, tail, std::move(machine.config))
+                             : run_in_layout(program.file, tail, std::move(machine.config),
+                                             machine.layout, machine.named);
         const std::string what =
             std::string(program.file) + " run " + std::to_string(i) + (worst ? " (worst DOS)" : "");
         SCOPED_TRACE(what);

@@ -15,8 +15,8 @@ using model::Role;
 
 class DirmarkArena : public testing::TestWithParam<ArenaCase> {};
 
-TEST_P(DirmarkArena, FindParentEnvironment_FirstBlockAboveThatTheParentOwns) {
-    DirmarkMachine host(GetParam().blocks);
+TEST_P(DirmarkArena, FindParentEnvironment_TheNamedBlockOrTheFirstAboveThatTheParentOwns) {
+    DirmarkMachine host(GetParam().blocks, {}, GetParam().named);
     const uint16_t expected = GetParam().found ? host.environment() : 0;
 
     EXPECT_EQ(dirmark::find_parent_environment(), expected);
@@ -34,6 +34,77 @@ TEST_P(DirmarkArena, FindParentEnvironment_FirstBlockAboveThatTheParentOwns) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DirmarkArena, testing::ValuesIn(dirmark_test::arena_cases()),
                          CaseName());
+
+struct ListCase {
+    const char* name;
+    std::string bytes; // from offset 0; the rest of the 64-byte block is 'X'
+    model::Named named;
+    bool found;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DirmarkWalkList : public testing::TestWithParam<ListCase> {};
+
+// A block that the walk finds is the environment only when it holds a list of NAME=value
+// strings; the block the interpreter's header names is taken as it is. A free block follows,
+// whose header begins with 'M' and two NULs: a check that ran past the block would end there.
+TEST_P(DirmarkWalkList, Find_AWalkTakesOnlyAList) {
+    const ListCase& test = GetParam();
+    DirmarkMachine host({{Role::kFree, dirmark_test::kProgramSpace},
+                         {Role::kInterpreter, dirmark_test::kInterpreter},
+                         {Role::kEnvironment, dirmark_test::kEnvironment},
+                         {Role::kFree, 3},
+                         {Role::kOther, 3, model::kLastBlock}},
+                        {}, test.named);
+    std::string block = test.bytes;
+    block.resize(dirmark_test::kEnvironment * 16u, 'X');
+    host.set_block(block);
+
+    EXPECT_EQ(dirmark::find_parent_environment(), test.found ? host.environment() : 0) << test.name;
+    EXPECT_EQ(host.block(uint32_t(block.size())), block) << test.name << ": the block is read only";
+    EXPECT_TRUE(host.machine.records().resize_requests.empty()) << "DOS asked about nothing";
+}
+
+const model::Named kWalked = model::Named::kNothing;
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, DirmarkWalkList,
+    testing::Values(ListCase{"EmptyList", std::string("\0XYZ", 4), kWalked, true},
+                    ListCase{"TwoStrings", std::string("A=1\0B=2\0\0", 9), kWalked, true},
+                    ListCase{"ValueHoldsEquals", std::string("A=b=c\0\0", 7), kWalked, true},
+                    ListCase{"EmptyValue", std::string("A=\0\0", 4), kWalked, true},
+                    ListCase{"BytesFrom80h", std::string("A=\x80\xFF\0\0", 6), kWalked, true},
+                    ListCase{"SpaceIsNoControl", std::string(" = \0\0", 5), kWalked, true},
+                    ListCase{"ExactlyFull", "A=" + std::string(60, 'F') + std::string("\0\0", 2),
+                             kWalked, true},
+                    ListCase{"ControlByteInValue", std::string("A=\x1F\0\0", 5), kWalked, false},
+                    ListCase{"ControlByteInName", std::string("\x01A=1\0\0", 6), kWalked, false},
+                    ListCase{"TabInValue", std::string("A=\t\0\0", 5), kWalked, false},
+                    ListCase{"EmptyName", std::string("=A\0\0", 4), kWalked, false},
+                    ListCase{"EmptyNameLaterEquals", std::string("=A=1\0\0", 6), kWalked, false},
+                    ListCase{"NoEquals", std::string("AB\0\0", 4), kWalked, false},
+                    ListCase{"SecondStringNoEquals", std::string("A=1\0B\0\0", 7), kWalked, false},
+                    ListCase{"NoEndWithin", "A=", kWalked, false},
+                    ListCase{"LastNulOutside", "A=" + std::string(61, 'F') + std::string("\0", 1),
+                             kWalked, false},
+                    ListCase{"MessagesBlock", model::kMessageBytes, kWalked, false},
+                    ListCase{"NamedBlockTakenAsItIs", model::kMessageBytes,
+                             model::Named::kEnvironment, true}),
+    CaseName());
+
+// A field of 0 names no block: the paragraph before segment 0 (the BIOS's, at FFFF:0000) is
+// never read as a header, even when its bytes look like one of the parent's.
+TEST(DirmarkLocator, Find_AFieldOf0IsWalkedFrom) {
+    DirmarkMachine host(dirmark_test::plain_layout(), {}, model::Named::kNothing);
+    model::write_block(
+        host.machine.memory(), 0xFFFF,
+        {model::kMiddleBlock, host.machine.dos().parent_psp(), dirmark_test::kEnvironment});
+
+    EXPECT_EQ(dirmark::find_parent_environment(), host.environment());
+}
 
 TEST(DirmarkLocator, Find_KeepsTheFoundSegmentWhenTheArenaChanges) {
     DirmarkMachine host;

@@ -18,10 +18,10 @@ class DirmarkMachine {
 public:
     explicit DirmarkMachine(
         const std::vector<model::LaidBlock>& blocks = dirmark_test::plain_layout(),
-        model::MachineConfig config = {})
+        model::MachineConfig config = {}, model::Named named = model::Named::kEnvironment)
         : machine(dirmark_test::dirmark_config(std::move(config))) {
-        headers = model::lay_out_parent(machine, blocks,
-                                        [this] { model::load_program(machine, {0xc3}, ""); });
+        headers = model::lay_out_parent(
+            machine, blocks, [this] { model::load_program(machine, {0xc3}, ""); }, named);
         platform::host::attach(machine);
         dirmark::parent_environment = {};
     }

@@ -5,16 +5,19 @@
 #include <cctype>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "model/arena.h"
 #include "model/contract.h"
+#include "model/cpu.h"
 #include "model/environment.h"
 #include "model/hex.h"
 #include "model/loader.h"
 #include "model/machine.h"
+#include "model/parent_layout.h"
 
 namespace {
 
@@ -44,6 +47,8 @@ const char kUsage[] =
     "  --env NAME=VALUE        a variable (repeatable; replaces the default environment)\n"
     "  --env-size=BYTES        room in the interpreter's environment, 0 to 32768\n"
     "  --show-env              prints the interpreter's environment after the run\n"
+    "  --interpreter=KIND      where the interpreter keeps its environment, DOS 2 and later:\n"
+    "                          above|below|freecom|dos2|names-other|no-list\n"
     "  --exec-error=N          DOS function 4Bh fails with error N, 1 to 255\n"
     "  --worst-dos             every service changes all the register contract allows\n"
     "  --help                  prints this and ends\n";
@@ -59,6 +64,16 @@ const std::map<std::string, model::VideoCard> kCards = {
     {"vga-mono", model::VideoCard::kVgaMono},
     {"mcga", model::VideoCard::kMcga}};
 
+// DOSBox's own shell; a second shell and DOSBox-X's; FreeCOM booted with /MSG; a DOS 2 primary
+// interpreter; a header naming a block of another process; FreeCOM's blocks with no name.
+const std::map<std::string, model::Interpreter> kInterpreters = {
+    {"above", model::Interpreter::kEnvironmentAbove},
+    {"below", model::Interpreter::kEnvironmentBelow},
+    {"freecom", model::Interpreter::kFreeCom},
+    {"dos2", model::Interpreter::kDos2},
+    {"names-other", model::Interpreter::kNamesOther},
+    {"no-list", model::Interpreter::kNoList}};
+
 const std::map<std::string, model::Cpu> kCpus = {
     {"8086", model::Cpu::k8086}, {"286", model::Cpu::k286}, {"386", model::Cpu::k386}};
 
@@ -68,6 +83,8 @@ struct Invocation {
     std::string program;
     std::string tail;
     bool show_parent_environment = false;
+    // Unset: the machine's own interpreter, its environment right above its block.
+    std::optional<model::Interpreter> interpreter;
 };
 
 class UsageError : public std::runtime_error {
@@ -189,6 +206,8 @@ Invocation parse(int argc, char** argv) {
             config.exec_error = uint16_t(number(value, option, 1, 255));
         else if (arg == "--show-env")
             invocation.show_parent_environment = true;
+        else if (option == "--interpreter")
+            invocation.interpreter = choose(kInterpreters, value, option);
         else if (arg == "--worst-dos")
             config.contract_changes = model::kEveryChange;
         else if (arg == "--env" && i + 1 < argc) {
@@ -198,6 +217,8 @@ Invocation parse(int argc, char** argv) {
         } else
             throw UsageError("unknown option " + arg);
     }
+    if (invocation.interpreter && config.dos_major < 2)
+        throw UsageError("--interpreter needs DOS 2 or later: DOS 1 keeps no memory arena");
     if (i == argc) throw UsageError("no program given");
     invocation.program = argv[i++];
     config.program_path = program_path(invocation.program);
@@ -299,9 +320,18 @@ int main(int argc, char** argv) {
             return 0;
         }
         model::Machine machine(invocation.config);
-        const auto environment_before = parent_environment(machine);
         const auto image = model::read_program_file(invocation.program);
-        const model::RunResult result = model::run_program(machine, image, invocation.tail);
+        model::Registers start{};
+        const auto load = [&] { start = model::load_program(machine, image, invocation.tail); };
+        if (invocation.interpreter) {
+            const model::InterpreterArena arena =
+                model::interpreter_arena(machine, *invocation.interpreter);
+            model::lay_out_parent(machine, arena.blocks, load, arena.named);
+        } else {
+            load();
+        }
+        const auto environment_before = parent_environment(machine);
+        const model::RunResult result = model::execute(machine, start);
         report(machine, result, environment_before, invocation.show_parent_environment);
         return 0;
     } catch (const UsageError& error) {
