@@ -70,6 +70,10 @@ DOSBOX_TIMEOUT=3 expect_run_status 124 "$DOS_MACHINE" "$dir" TEST.BAT
 # that too gives 124).
 grep -q "did not finish within 3 s" "$work/stderr.txt" ||
     dos_fail "the hang was not stopped by the engine's timeout of 3 s: $(cat "$work/stderr.txt")"
+# By the engine's own limit, not by an outer one (DOSBox-X's Node is killed 30 s later, and
+# that too gives 124).
+grep -q "did not finish within 3 s" "$work/stderr.txt" ||
+    dos_fail "the hang was not stopped by the engine's timeout of 3 s: $(cat "$work/stderr.txt")"
 
 # A batch that stops halfway fails the run: DOS_STOP_COMMAND stops it (EXIT ends the shell, and
 # with it DOSBox before its end marker, and DOSBox-X's engine, whose exit rejects: a crash to the
