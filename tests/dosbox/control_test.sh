@@ -42,10 +42,11 @@ banner_only() {
 }
 
 # Runs COMMAND... and passes when it ends with 1 and its output has a line that matches the
-# extended regular expression PATTERN: the message that names the fault.
+# extended regular expression PATTERN: the message that names the fault. PATTERN may be several
+# lines, each a pattern that some line must match.
 #   expect_failure WHAT PATTERN COMMAND...
 expect_failure() {
-    local what=$1 pattern=$2 status=0 log=$work/output.txt who word
+    local what=$1 patterns=$2 status=0 log=$work/output.txt who word pattern=
     shift 2
     # The scenario or checker by its file's name.
     for word in "$@"; do
@@ -57,13 +58,19 @@ expect_failure() {
         cat "$log" >&2
         exit 1
     fi
-    if [[ $status -ne 1 ]] || ! grep -qE -- "$pattern" "$log"; then
+    while IFS= read -r word; do
+        grep -qE -- "$word" "$log" || pattern=$word
+    done <<<"$patterns"
+    if [[ $status -ne 1 || -n $pattern ]]; then
         echo "FAIL [$DOS_ENGINE_NAME] control $case_name: $who given $what ended with" \
             "status $status, not 1 with a line /$pattern/; it said:" >&2
         cat "$log" >&2
         exit 1
     fi
-    echo "$who failed on $what, as it must: $(grep -m 1 -E -- "$pattern" "$log")"
+    echo "$who failed on $what, as it must:"
+    while IFS= read -r word; do
+        grep -m 1 -E -- "$word" "$log"
+    done <<<"$patterns"
 }
 
 # Runs the scenario SCRIPT with ARGUMENTS, its work folder in ours.
@@ -185,6 +192,19 @@ case $case_name in
             scenario dirmark_test.sh "$faults/DIRMARK.COM" "$program_dir/STANDIN.EXE" \
             "$program_dir/SCREENTX.COM" "$work/scenario"
         ;;
+    # help: a DIRMARK /? that ends with 7.
+    help_status)
+        exit_with_7 >"$faults/DIRMARK.COM"
+        expect_failure "a DIRMARK.COM that ends with 7" 'dirmark: expected status 0, got 7$' \
+            scenario help_test.sh "$program_dir/HWPROBE.COM" "$faults/DIRMARK.COM" \
+            "$program_dir/TOPDISK.COM" "$program_dir/BATRUN.EXE" "$work/scenario"
+        ;;
+    # past_ffff: a program that writes none of the lines.
+    past_ffff_lines)
+        exit_with_7 >"$faults/PASTFFFF.COM"
+        expect_failure "a PASTFFFF.COM that writes nothing" 'OUT\.TXT differs' \
+            scenario past_ffff_test.sh "$faults/PASTFFFF.COM" "$work/scenario"
+        ;;
     # The status reader, cut at the edges of its digits: 200 read as 199, 255 as 254, 0 as 1, 1 as 0.
     reader_no_200s)
         faulty_reader '/^if errorlevel 200 set H=2/d'
@@ -206,9 +226,9 @@ case $case_name in
         expect_failure "a reader without the units digit 1" 's1: expected status 1, got 0$' \
             scenario status_reader_test.sh "$work/scenario"
         ;;
-    # The demo's checker: its own sample of a good run, a line of a log dropped; two lines of the
-    # screen's last part swapped.
-    demo_line_missing | demo_lines_swapped)
+    # The demo's checker: its own sample of a good run, a line of a log dropped, or its last
+    # lines (what a demo that stopped early leaves); two lines of the screen's last part swapped.
+    demo_line_missing | demo_log_ends_early | demo_lines_swapped)
         transcript=$repo/tests/golden/demo_log.txt
         logs=("$work/SECOND.TXT=second" "$work/SCREEN.TXT=screen")
         checker=(python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript" "$DOS_PAUSE_PROMPT"
@@ -221,6 +241,12 @@ case $case_name in
             edit_lines "$work/SECOND.TXT" "$line" -
             expect_failure "a log with a line missing" '^FAIL SECOND\.TXT( line [0-9]+)?: ' \
                 "${checker[@]}"
+        elif [[ $case_name == demo_log_ends_early ]]; then
+            # Everything after BATRUN's usage: the blank line and "End of the demo.".
+            line=$(grep -n 'where y: is the drive' "$work/SECOND.TXT" | cut -d: -f1)
+            sed -i "$((line + 1)),\$d" "$work/SECOND.TXT"
+            expect_failure "a log that ends early" '^FAIL SECOND\.TXT: [0-9]+ lines, expected [0-9]+$' \
+                "${checker[@]}"
         else
             # The usage line and the one before it, in the screen's last rows.
             line=$(grep -n '^usage: batrun' "$work/SCREEN.TXT" | cut -d: -f1)
@@ -228,6 +254,21 @@ case $case_name in
             expect_failure "a screen with two lines swapped" '^FAIL SCREEN\.TXT: the screen ends with' \
                 "${checker[@]}"
         fi
+        ;;
+    # The demo and the examples on the DOS, with a screen reader that writes nothing: the
+    # screen's part of each scenario must fail it, and the scenario must say so.
+    demo_blank_screen)
+        exit_with_7 >"$faults/SCREENTX.COM"
+        expect_failure "a SCREENTX.COM that writes nothing" \
+            $'SCREEN\\.TXT: the screen ends with\nDEMO\\.BAT did not show what the transcript says' \
+            scenario demo_test.sh "$package" "$faults/SCREENTX.COM" "$version" "$work/scenario"
+        ;;
+    examples_blank_screen)
+        exit_with_7 >"$faults/SCREENTX.COM"
+        expect_failure "a SCREENTX.COM that writes nothing" \
+            $'NEEDVGA\\.BAT \\(a VGA\\) on [a-z_0-9]+: the screen does not show\nan example did not do what its text says' \
+            scenario examples_test.sh "$package/BATTOOLS" "$repo/README.md" "$program_dir" \
+            "$faults/SCREENTX.COM" "$work/scenario"
         ;;
     # The examples' checker: its sample of good runs, the screen of the first case that shows
     # two lines with those swapped, or that of the first case with its line dropped.
