@@ -73,7 +73,7 @@ expect_failure() {
     done <<<"$patterns"
 }
 
-# Runs the scenario SCRIPT with ARGUMENTS, its work folder in ours.
+# Runs the scenario script SCRIPT of this folder with ARGUMENTS, on the same engine.
 scenario() {
     local script=$1
     shift
@@ -100,7 +100,7 @@ faulty_reader() {
     export DOS_STATUS_READER=$faults/ERRLVL.BAT
 }
 
-# The programs of PROGRAM_DIR that the package holds, one of them replaced by FAULTY.
+# The programs of PROGRAM_DIR that the package holds, in faults/dos, the first replaced by FAULTY.
 programs_with() {
     local tool
     mkdir -p "$faults/dos"
