@@ -2,6 +2,7 @@
 """Compares the logs of DEMO.BAT with the expected transcript.
 
 usage: demo_transcript.py TRANSCRIPT LOG_SCREEN PAUSE_PROMPT LAST_DRIVE LOG=SHELL...
+       demo_transcript.py sample TRANSCRIPT LOG=SHELL...
 
 LOG_SCREEN is the expected screen of a run with a log (each line the demo writes there, and
 what the tools write to standard error after it), in the transcript's form. PAUSE_PROMPT is the
@@ -21,6 +22,10 @@ and a line that begins with "own>" or "second>" belongs only to the runs in that
 TOPDISK's banner ends its lines with LF CR, every other line ends with CR LF; both count as one
 line end. In the shell's own runs the directory shown after each return must also be the one
 that DIRMARK noted, and TOPDISK must have left LAST_DRIVE current.
+
+sample writes each LOG as a run that showed the transcript leaves it, for the shells "second"
+and "screen" (no machine's values to note: each <value> is "x"): the negative controls spoil one
+line of it (control_test.sh).
 """
 import os
 import re
@@ -112,7 +117,18 @@ def check_pauses(name, text, paused, prompt):
         fail(f"{name}: the last part, {rows[headings[-1]]!r}, pauses after it")
 
 
+def sample(transcript, runs):
+    for run in runs:
+        path, shell = run.rsplit("=", 1)
+        lines = expected(transcript, "own" if shell == "screen" else shell)
+        text = "\r\n".join(line.replace("<value>", "x") for line in lines)
+        open(path, "wb").write(text.encode("ascii"))
+
+
 def main():
+    if len(sys.argv) >= 4 and sys.argv[1] == "sample":
+        sample(sys.argv[2], sys.argv[3:])
+        return
     if len(sys.argv) < 6:
         sys.exit(__doc__)
     log_screen, prompt, last_drive = sys.argv[2:5]

@@ -3,6 +3,7 @@
 
 usage: examples.py prepare WORK PROGRAM_DIR SCREENTX.COM TEXT...
        examples.py check WORK TEXT...
+       examples.py sample WORK
 
 The engine's facts come from the environment, as run_dosbox.sh reads them from the engine's
 file: DOS_MACHINE_LIST (DOS_MACHINES, blank-separated), DOS_MACHINE, DOS_SHELL_ENV_FOUND and
@@ -21,7 +22,9 @@ the folder the example runs in. prepare writes, for each machine of the engine t
 below runs on, WORK/MACHINE with RUN.BAT, the programs in C:\\BIN (on the PATH), each case in a folder
 of its own with its example and fixtures, and prints the machines, one a line. check reads what
 the runs left (the screen after each example, the directory it ended in, what its fixtures
-recorded) and prints one line per fault; both end with 1 when there was any.
+recorded) and prints one line per fault; both end with 1 when there was any. sample writes what
+runs that did all the cases say would leave, for check: the negative controls spoil one file of
+it (control_test.sh).
 """
 import os
 import re
@@ -82,7 +85,8 @@ CASES = [
     Case("no environment", "GOBUILD.BAT", [NO_MARK], when=lambda facts: not facts.shell_env_found),
     # The last drive (Z: in DOSBox and DOSBox-X; in FreeDOS D:, the disk that GOBUILD.BAT's
     # fixture makes, where \TOOLS is current) holds no RESULT.DAT.
-    Case("DIRMARK's shell", "FETCH.BAT", ["The last drive holds no RESULT.DAT."],
+    Case("DIRMARK's shell", "FETCH.BAT",
+         ["Topdisk  Version 1.0a (C) 2026 Batch Tools Team", "The last drive holds no RESULT.DAT."],
          when=lambda facts: facts.shell_env_found),
     Case("no environment", "FETCH.BAT", [NO_MARK], when=lambda facts: not facts.shell_env_found),
     Case("BACKUP.BAT there", "NIGHTLY.BAT", ["BACKUP.BAT has run; this batch file goes on."],
@@ -245,12 +249,25 @@ def check(facts, work, texts):
                 fault(f"{where}: its fixture recorded {recorded!r}, expected {case.recorded!r}")
 
 
+def sample(facts, work):
+    for index, case, on in engine_cases(facts):
+        home = case_folder(index)
+        for machine in on:
+            out = os.path.join(work, machine, "OUT", home)
+            write_dos(out + ".SCR", [line.format(home="\\" + home) for line in case.shows])
+            write_dos(out + ".CD", [f"C:\\{home}"])
+            if case.recorded is not None:
+                write_dos(out + ".RAN", [case.recorded])
+
+
 def main():
     args = sys.argv[1:]
     if len(args) >= 4 and args[0] == "prepare":
         prepare(Facts(os.environ), *args[1:4], args[4:])
     elif len(args) >= 2 and args[0] == "check":
         check(Facts(os.environ), args[1], args[2:])
+    elif len(args) == 2 and args[0] == "sample":
+        sample(Facts(os.environ), args[1])
     else:
         sys.exit(__doc__)
     sys.exit(1 if faults else 0)

@@ -28,7 +28,8 @@
 #   dos_finish TEXT...             ends the scenario: 1 after a failed check, else 0 and TEXT
 #   dos_work_dir [DIR] NAME        prints a folder of this engine's own for the scenario's files
 #   dos_write FILE LINE...         writes a text file the DOS way, one line per argument
-#   dos_add_status_reader DIR      puts ERRLVL.BAT into DIR (see that file for what it writes)
+#   dos_add_status_reader DIR      puts ERRLVL.BAT into DIR (see that file for what it writes),
+#                                  or the file DOS_STATUS_READER names (a control's faulty one)
 #   dos_status DIR NAME            prints the exit status ERRLVL.BAT recorded under NAME
 #   dos_source_text FILE NAME      prints the text of the string constant NAME in the source
 #                                  FILE (a path from the top of the tree), its escapes applied
@@ -147,7 +148,7 @@ dos_write() {
 
 dos_add_status_reader() {
     # Converted on the way in, so the checkout's line endings do not matter.
-    sed 's/\r*$/\r/' "$DOSBOX_SCRIPTS_DIR/ERRLVL.BAT" >"$1/ERRLVL.BAT"
+    sed 's/\r*$/\r/' "${DOS_STATUS_READER:-$DOSBOX_SCRIPTS_DIR/ERRLVL.BAT}" >"$1/ERRLVL.BAT"
 }
 
 dos_status() {

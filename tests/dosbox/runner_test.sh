@@ -65,7 +65,19 @@ dir=$work/hangs
 mkdir -p "$dir"
 printf '\xEB\xFE' >"$dir/HANG.COM"
 dos_write "$dir/TEST.BAT" '@echo off' 'HANG.COM'
+started=$SECONDS
 DOSBOX_TIMEOUT=3 expect_run_status 124 "$DOS_MACHINE" "$dir" TEST.BAT
+# By the engine's own limit, not by an outer one: DOSBox-X's Node is killed 30 s later, which
+# gives 124 too, and a limit that ignored DOSBOX_TIMEOUT would be the default 30 s. The bound
+# leaves 20 s for starting the engine on a loaded machine, and lies well before either.
+elapsed=$((SECONDS - started))
+((elapsed < 3 + 20)) || dos_fail "a hang with DOSBOX_TIMEOUT=3 was stopped after $elapsed s"
+grep -q "did not finish within 3 s" "$work/stderr.txt" ||
+    dos_fail "the hang was not stopped by the engine's timeout of 3 s: $(cat "$work/stderr.txt")"
+# By the engine's own limit, not by an outer one (DOSBox-X's Node is killed 30 s later, and
+# that too gives 124).
+grep -q "did not finish within 3 s" "$work/stderr.txt" ||
+    dos_fail "the hang was not stopped by the engine's timeout of 3 s: $(cat "$work/stderr.txt")"
 
 # A batch that stops halfway fails the run: DOS_STOP_COMMAND stops it (EXIT ends the shell, and
 # with it DOSBox before its end marker, and DOSBox-X's engine, whose exit rejects: a crash to the
