@@ -19,8 +19,8 @@ using platform::kStandardError;
 // colon and backslash that leaves 75 characters of path.
 constexpr uint16_t kPathLimit = 79 - 3;
 // CWD's text is built where DOS function 47h writes the path: in our process header's command
-// tail area, which is ours and which nothing reads once the help is asked for, the one buffer
-// that both the real and the modelled DOS can fill. The path lands right after "CWD=\".
+// tail area, which is ours and which nothing reads after the help check, the one buffer that
+// both the real and the modelled DOS can fill. The path lands right after "CWD=\".
 constexpr char kDirectoryName[] = "CWD=\\";
 constexpr uint16_t kTextBuffer = platform::ProgramSegmentPrefix::kTailLength;
 constexpr uint16_t kPathBuffer = kTextBuffer + sizeof kDirectoryName - 1;
@@ -66,7 +66,8 @@ int16_t run() {
     char* const text = platform::own_data(kTextBuffer);
     copy_text(text, kDirectoryName);
     if (!platform::current_directory(uint8_t(drive + 1), kPathBuffer)) return kNoDirectory;
-    for (uint16_t length = 0; text[kPathBuffer - kTextBuffer + length] != '\0';)
+    const char* const path = platform::own_data(kPathBuffer);
+    for (uint16_t length = 0; path[length] != '\0';)
         if (++length == kPathLimit) return kNoDirectory;
 
     char drive_text[] = "DRV=?:";
