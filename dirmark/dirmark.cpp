@@ -5,6 +5,7 @@
 #include "dirmark/store.h"
 #include "platform/authorship.h"
 #include "platform/help.h"
+#include "platform/packed_text.h"
 #include "platform/services.h"
 #include "platform/text_stream.h"
 #include "platform/version.h"
@@ -24,6 +25,20 @@ constexpr uint16_t kPathLimit = 79 - 3;
 constexpr char kDirectoryName[] = "CWD=\\";
 constexpr uint16_t kTextBuffer = platform::ProgramSegmentPrefix::kTailLength;
 constexpr uint16_t kPathBuffer = kTextBuffer + sizeof kDirectoryName - 1;
+
+// The banner: the program and its version, the notice the other tools show, what it does; joined
+// at compile time, so that one call writes it.
+constexpr const char* kBannerPieces[] = {"DIRMARK " BATTOOLS_VERSION " ",
+                                         platform::kAuthorshipNotice, " Set DRV and CWD.\n"};
+constexpr auto kBanner = platform::packed<platform::packed_size(kBannerPieces)>(kBannerPieces);
+
+// write_text takes no packed blanks: the banner has no run of them, so packing only joined it.
+constexpr bool holds_no_packed_blanks() {
+    for (char c : kBanner.bytes)
+        if (uint8_t(c) >= platform::kBlankRun) return false;
+    return true;
+}
+static_assert(holds_no_packed_blanks(), "the banner would be written with a packed run of blanks");
 
 constexpr char kHelp[] =
     "DIRMARK " BATTOOLS_VERSION " sets DRV and CWD in the environment of its command interpreter.\n"
@@ -53,10 +68,7 @@ int16_t run() {
         platform::write_text(platform::kStandardOutput, kHelp);
         return kStored;
     }
-    // The banner: the program and its version, the notice the other tools show, what it does.
-    platform::write_text(kStandardError, "DIRMARK " BATTOOLS_VERSION " ");
-    platform::write_text(kStandardError, platform::kAuthorshipNotice);
-    platform::write_text(kStandardError, " Set DRV and CWD.\n");
+    platform::write_text(kStandardError, kBanner.bytes);
     if (find_parent_environment() == 0) {
         platform::write_text(kStandardError, "Sorry can't find Parent environment.\n");
         return kNoParentEnvironment;
