@@ -143,8 +143,9 @@ uint16_t environment_capacity() {
 // the walk found it (a refused resize may have joined free memory to it, whose bytes are not
 // strings of the list). A block whose first byte is NUL is an empty list, as DOS and the
 // interpreter read it. Nothing but the segment is kept, so that every count is of the block as it
-// is then, after the store's earlier edits: each used and each free asks DOS again, and the store
-// asks once a variable and follows its own edits from there.
+// is then, after the store's own edits: each used and each free asks DOS again, and the store
+// asks twice for a new variable (find, then append), three times for a replaced one (find, the
+// room for the new value, append) and twice for a deleted one.
 uint16_t environment_used(uint16_t& capacity) {
     capacity = environment_capacity();
     const uint16_t limit =

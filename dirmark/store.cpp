@@ -12,15 +12,31 @@ using platform::write_byte;
 
 namespace {
 
-// The value of the first entry named exactly `name`, of `length` bytes, in a list that ends
-// within the block: then every string below ends before that end.
-FarAddress find_entry(const char* name, uint16_t length) {
-    for (FarAddress entry = {parent_environment.environment_segment, 0}; read_byte(entry) != 0;
-         entry = entry.advanced(uint16_t(far_string_length(entry) + 1))) {
-        if (name_matches(name, entry) && read_byte(entry.advanced(length)) == '=')
-            return entry.advanced(uint16_t(length + 1));
+// Shifts every string after the entry at `start` down over it; the NUL written last closes the
+// list, so removing the only string leaves an empty list.
+void remove_entry(FarAddress start) {
+    FarAddress source = start.advanced(far_string_length(start));
+    FarAddress destination = start;
+    while (read_byte(source) != 0 || read_byte(source.advanced(1)) != 0) {
+        write_byte(destination, read_byte(source.advanced(1)));
+        destination = destination.advanced(1);
+        source = source.advanced(1);
     }
-    return {};
+    write_byte(destination, 0);
+}
+
+// Writes the text and two NULs over the closing NUL, when it fits within the capacity.
+int16_t append(const char* text) {
+    const uint16_t length = string_length(text);
+    uint16_t capacity;
+    const uint16_t used = environment_used(capacity);
+    if (used == 0 || uint16_t(length + 1) > uint16_t(capacity - used)) return -1;
+    const FarAddress destination = {parent_environment.environment_segment, uint16_t(used - 1)};
+    // The text's own NUL ends the new entry; one more closes the list.
+    for (uint16_t i = 0; i <= length; ++i)
+        write_byte(destination.advanced(i), uint8_t(text[i]));
+    write_byte(destination.advanced(uint16_t(length + 1)), 0);
+    return 0;
 }
 
 } // namespace
@@ -47,22 +63,26 @@ int16_t index_of_char(const char* text, char c) {
 }
 
 FarAddress find_variable(const char* name) {
+    // Only a block whose list ends within its capacity is read: then every string below ends
+    // before that end.
     if (environment_used() == 0) return {};
-    return find_entry(name, string_length(name));
+    const uint16_t length = string_length(name);
+    for (FarAddress entry = {parent_environment.environment_segment, 0}; read_byte(entry) != 0;
+         entry = entry.advanced(uint16_t(far_string_length(entry) + 1))) {
+        if (name_matches(name, entry) && read_byte(entry.advanced(length)) == '=')
+            return entry.advanced(uint16_t(length + 1));
+    }
+    return {};
 }
 
-// The block is measured once: the store's own edits say how the list's end moves.
 int16_t put_variable(char* text) {
     if (find_parent_environment() == 0) return -1;
     const int16_t equals = index_of_char(text, '=');
-    for (int16_t i = 0; i < equals; ++i)
-        text[i] = upcase_letter(text[i]);
-    uint16_t capacity;
-    uint16_t used = environment_used(capacity);
-    if (used == 0) return -1;
     if (equals >= 0) {
+        for (int16_t i = 0; i < equals; ++i)
+            text[i] = upcase_letter(text[i]);
         text[equals] = '\0';
-        const FarAddress old = find_entry(text, uint16_t(equals));
+        const FarAddress old = find_variable(text);
         text[equals] = '=';
         if (!old.is_null()) {
             const char* const value = text + equals + 1;
@@ -70,27 +90,13 @@ int16_t put_variable(char* text) {
             const uint16_t old_length = far_string_length(old);
             // One byte more than the append needs after the removal: a replacement never leaves
             // the block exactly full. A full block that already holds the value needs nothing.
-            if (uint16_t(old_length + capacity - used) < uint16_t(value_length + 1))
+            if (uint16_t(old_length + environment_free()) < uint16_t(value_length + 1))
                 return old_length == value_length && name_matches(value, old) ? 0 : -1;
-            // Every byte after the entry, the list's closing NUL the last, moves down over it,
-            // so removing the only string leaves an empty list.
-            const FarAddress entry = {old.segment, uint16_t(old.offset - equals - 1)};
-            const uint16_t removed = uint16_t(equals + 1 + old_length + 1);
-            used = uint16_t(used - removed);
-            for (uint16_t i = entry.offset; i < used; ++i)
-                write_byte({entry.segment, i}, read_byte({entry.segment, uint16_t(i + removed)}));
+            remove_entry({old.segment, uint16_t(old.offset - equals - 1)});
             if (value_length == 0) return 0;
         }
     }
-    // The text and two NULs over the closing NUL, when it fits within the capacity: the text's
-    // own NUL ends the new entry, one more closes the list.
-    const uint16_t length = string_length(text);
-    if (uint16_t(length + 1) > uint16_t(capacity - used)) return -1;
-    const FarAddress destination = {parent_environment.environment_segment, uint16_t(used - 1)};
-    for (uint16_t i = 0; i <= length; ++i)
-        write_byte(destination.advanced(i), uint8_t(text[i]));
-    write_byte(destination.advanced(uint16_t(length + 1)), 0);
-    return 0;
+    return append(text);
 }
 
 } // namespace dirmark
