@@ -138,29 +138,33 @@ uint16_t environment_capacity() {
     return bytes_of(paragraphs);
 }
 
+namespace {
+
 // Asks DOS for the block's capacity (a resize request) and gives the bytes in use: string by
 // string to the empty one that closes the list, 0 when the list has no end within the block as
 // the walk found it (a refused resize may have joined free memory to it, whose bytes are not
 // strings of the list). A block whose first byte is NUL is an empty list, as DOS and the
 // interpreter read it. Nothing but the segment is kept, so that every count is of the block as it
 // is then, after the store's own edits: each used and each free asks DOS again, and the store
-// asks twice for a new variable (find, then append), three times for a replaced one (find, the
-// room for the new value, append) and twice for a deleted one.
-uint16_t environment_used(uint16_t& capacity) {
+// asks three times for a new variable (find, then free and used to append), four for a replaced
+// one and two for a deleted one.
+uint16_t measure(uint16_t& capacity) {
     capacity = environment_capacity();
     const uint16_t limit =
         capacity < parent_environment.found_bytes ? capacity : parent_environment.found_bytes;
     return list_bytes(parent_environment.environment_segment, limit, false);
 }
 
+} // namespace
+
 uint16_t environment_used() {
     uint16_t capacity;
-    return environment_used(capacity);
+    return measure(capacity);
 }
 
 uint16_t environment_free() {
     uint16_t capacity;
-    const uint16_t used = environment_used(capacity);
+    const uint16_t used = measure(capacity);
     return used == 0 ? 0 : uint16_t(capacity - used);
 }
 

@@ -27,9 +27,6 @@ uint16_t environment_capacity();
 // has no end within the block as it was found: memory a resize joined to it is not the list's.
 uint16_t environment_used();
 
-// The same count, with the capacity it was measured against: one question to DOS for both.
-uint16_t environment_used(uint16_t& capacity);
-
 // Capacity minus used; 0 when used is 0.
 uint16_t environment_free();
 

@@ -28,10 +28,8 @@ void remove_entry(FarAddress start) {
 // Writes the text and two NULs over the closing NUL, when it fits within the capacity.
 int16_t append(const char* text) {
     const uint16_t length = string_length(text);
-    uint16_t capacity;
-    const uint16_t used = environment_used(capacity);
-    if (used == 0 || uint16_t(length + 1) > uint16_t(capacity - used)) return -1;
-    const FarAddress destination = {parent_environment.environment_segment, uint16_t(used - 1)};
+    if (uint16_t(length + 1) > environment_free()) return -1;
+    const FarAddress destination = {find_parent_environment(), uint16_t(environment_used() - 1)};
     // The text's own NUL ends the new entry; one more closes the list.
     for (uint16_t i = 0; i <= length; ++i)
         write_byte(destination.advanced(i), uint8_t(text[i]));
@@ -67,7 +65,7 @@ FarAddress find_variable(const char* name) {
     // before that end.
     if (environment_used() == 0) return {};
     const uint16_t length = string_length(name);
-    for (FarAddress entry = {parent_environment.environment_segment, 0}; read_byte(entry) != 0;
+    for (FarAddress entry = {find_parent_environment(), 0}; read_byte(entry) != 0;
          entry = entry.advanced(uint16_t(far_string_length(entry) + 1))) {
         if (name_matches(name, entry) && read_byte(entry.advanced(length)) == '=')
             return entry.advanced(uint16_t(length + 1));
