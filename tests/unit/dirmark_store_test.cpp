@@ -151,6 +151,34 @@ TEST(DirmarkStore, FindVariable_FirstEntryOfExactlyThatName) {
     }
 }
 
+// Nothing but the segment is kept between the store's steps: each room test and each look for the
+// list's end asks DOS for the block's size again (function 4Ah), so what the store counts is the
+// block as it is then, after its own edits and whatever DOS did to it between them.
+TEST(DirmarkStore, PutVariable_AsksDosForTheSizeAtEachCount) {
+    struct Case {
+        const char* name;
+        std::string block;
+        const char* text;
+        size_t resizes;
+    };
+    const Case cases[] = {
+        {"new variable", "A=1\0\0"s, "B=2", 3},
+        {"replaced variable", "A=1\0B=2\0\0"s, "A=3", 4},
+        {"deleted variable", "A=1\0B=2\0\0"s, "A=", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DirmarkMachine host;
+        std::string block = c.block;
+        block.resize(64, 'X');
+        host.set_block(block);
+        std::string text = c.text;
+
+        EXPECT_EQ(dirmark::put_variable(text.data()), 0);
+        EXPECT_EQ(host.machine.records().resize_requests.size(), c.resizes);
+    }
+}
+
 TEST(DirmarkStore, SmallRoutines) {
     EXPECT_TRUE(dirmark::is_lower_letter('a'));
     EXPECT_TRUE(dirmark::is_lower_letter('z'));
