@@ -5,6 +5,7 @@
 #include "dirmark/store.h"
 #include "platform/authorship.h"
 #include "platform/help.h"
+#include "platform/packed_text.h"
 #include "platform/services.h"
 #include "platform/text_stream.h"
 #include "platform/version.h"
@@ -18,11 +19,26 @@ using platform::kStandardError;
 // The directory string is read with a limit of 79 bytes, its NUL included; after its drive letter,
 // colon and backslash that leaves 75 characters of path.
 constexpr uint16_t kPathLimit = 79 - 3;
-// "CWD=" and the backslash before the path, the path, and the NUL.
-constexpr uint16_t kTextCapacity = 5 + kPathLimit;
-// DOS function 47h writes the path into our process header's command tail area, which is ours
-// and which nothing reads: the one buffer that both the real and the modelled DOS can fill.
-constexpr uint16_t kPathBuffer = platform::ProgramSegmentPrefix::kTailLength;
+// CWD's text is built where DOS function 47h writes the path: in our process header's command
+// tail area, which is ours and which nothing reads after the help check, the one buffer that
+// both the real and the modelled DOS can fill. The path lands right after "CWD=\".
+constexpr char kDirectoryName[] = "CWD=\\";
+constexpr uint16_t kTextBuffer = platform::ProgramSegmentPrefix::kTailLength;
+constexpr uint16_t kPathBuffer = kTextBuffer + sizeof kDirectoryName - 1;
+
+// The banner: the program and its version, the notice the other tools show, what it does; joined
+// at compile time, so that one call writes it.
+constexpr const char* kBannerPieces[] = {"DIRMARK " BATTOOLS_VERSION " ",
+                                         platform::kAuthorshipNotice, " Set DRV and CWD.\n"};
+constexpr auto kBanner = platform::packed<platform::packed_size(kBannerPieces)>(kBannerPieces);
+
+// write_text takes no packed blanks: the banner has no run of them, so packing only joined it.
+constexpr bool holds_no_packed_blanks() {
+    for (char c : kBanner.bytes)
+        if (uint8_t(c) >= platform::kBlankRun) return false;
+    return true;
+}
+static_assert(holds_no_packed_blanks(), "the banner would be written with a packed run of blanks");
 
 constexpr char kHelp[] =
     "DIRMARK " BATTOOLS_VERSION " sets DRV and CWD in the environment of its command interpreter.\n"
@@ -52,30 +68,23 @@ int16_t run() {
         platform::write_text(platform::kStandardOutput, kHelp);
         return kStored;
     }
-    // The banner: the program and its version, the notice the other tools show, what it does.
-    platform::write_text(kStandardError, "DIRMARK " BATTOOLS_VERSION " ");
-    platform::write_text(kStandardError, platform::kAuthorshipNotice);
-    platform::write_text(kStandardError, " Set DRV and CWD.\n");
+    platform::write_text(kStandardError, kBanner.bytes);
     if (find_parent_environment() == 0) {
         platform::write_text(kStandardError, "Sorry can't find Parent environment.\n");
         return kNoParentEnvironment;
     }
 
     const uint8_t drive = platform::current_drive();
+    char* const text = platform::own_data(kTextBuffer);
+    copy_text(text, kDirectoryName);
     if (!platform::current_directory(uint8_t(drive + 1), kPathBuffer)) return kNoDirectory;
     const char* const path = platform::own_data(kPathBuffer);
-    uint16_t length = 0;
-    while (path[length] != '\0')
+    for (uint16_t length = 0; path[length] != '\0';)
         if (++length == kPathLimit) return kNoDirectory;
 
-    char text[kTextCapacity];
-    char* end = copy_text(text, "DRV=");
-    end[0] = char('A' + drive);
-    end[1] = ':';
-    end[2] = '\0';
-    bool stored = store(text);
-
-    copy_text(copy_text(text, "CWD=\\"), path);
+    char drive_text[] = "DRV=?:";
+    drive_text[4] = char('A' + drive);
+    bool stored = store(drive_text);
     stored &= store(text);
     return stored ? kStored : kNoRoom;
 }

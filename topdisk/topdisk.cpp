@@ -53,9 +53,20 @@ uint8_t drive_count() {
     return platform::select_disk(platform::current_drive());
 }
 
+namespace {
+
+// The loop's count and drive number live in static memory: each select may change every
+// register, and the stack would hold them at an address that takes more bytes to name.
+uint8_t letters;
+uint8_t drive;
+
+} // namespace
+
 void select_each_drive(uint8_t count) {
-    for (uint16_t drive = 0; drive < count; ++drive)
-        platform::select_disk(uint8_t(drive));
+    // Counted in bytes, as DOS hands them over: from 0 up, so "not yet count" is "below count".
+    letters = count;
+    for (drive = 0; drive != letters; ++drive)
+        platform::select_disk(drive);
 }
 
 void leave_no_phantom_current() {
