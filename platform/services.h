@@ -7,13 +7,17 @@
 
 namespace platform {
 
-// Registers handed to and returned by a software interrupt. The words are kept in the slot order
-// of InterruptRegisters so that the two records convert in a loop.
+// Registers handed to and returned by a software interrupt, a word each; a byte register is a
+// byte of its word, as the CPU keeps it (AL the low byte of AX, AH the high one).
 struct CpuRegisters {
     enum Index : uint8_t { kDs, kEs, kSi, kDi, kAx, kBx, kCx, kDx, kCount };
     uint16_t words[kCount];
 
     uint16_t& operator[](Index index) { return words[index]; }
+    // The byte views of AX, BX, CX and DX: x86 keeps a word's low byte first, in real mode and
+    // on the host alike.
+    uint8_t& low(Index index) { return reinterpret_cast<uint8_t*>(&words[index])[0]; }
+    uint8_t& high(Index index) { return reinterpret_cast<uint8_t*>(&words[index])[1]; }
 };
 
 // The FLAGS bit that the register contract wants clear on every call and return.
@@ -104,6 +108,11 @@ uint16_t equipment_word();
 
 // BIOS interrupt 12h: conventional memory in kilobytes.
 uint16_t memory_size_kb();
+
+// Mouse driver interrupt 33h, AX = 0000h (reset): AX as the driver left it, FFFFh when a driver
+// is installed. Only for a vector that names a handler: an INT through a vector of 0 runs
+// whatever lies at address 0. A driver may leave SS, SP and DS elsewhere; the call has them back.
+uint16_t mouse_reset();
 
 } // namespace platform
 

@@ -2,8 +2,6 @@
 // interrupt, as the program's INT would issue it; memory and ports read and written in place.
 #include "platform/services.h"
 
-#include "platform/interrupt.h"
-
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -151,36 +149,6 @@ bool software_interrupt(uint8_t number, CpuRegisters& regs) {
     return carry(cpu);
 }
 
-int16_t call_interrupt(int16_t number, const InterruptRegisters& in, InterruptRegisters& out) {
-    using Slot = InterruptRegisters;
-    if (number == 0) {
-        out = InterruptRegisters{};
-        return 0;
-    }
-    auto word = [&in](Slot::Slot high, Slot::Slot low) {
-        return uint16_t(uint8_t(in[high]) << 8 | uint8_t(in[low]));
-    };
-    CpuRegisters regs{{in[Slot::kDs], in[Slot::kEs], in[Slot::kSi], in[Slot::kDi],
-                       word(Slot::kAh, Slot::kAl), word(Slot::kBh, Slot::kBl),
-                       word(Slot::kCh, Slot::kCl), word(Slot::kDh, Slot::kDl)}};
-    const bool set = software_interrupt(uint8_t(number), regs);
-    out = InterruptRegisters{};
-    out[Slot::kDs] = regs[CpuRegisters::kDs];
-    out[Slot::kEs] = regs[CpuRegisters::kEs];
-    out[Slot::kSi] = regs[CpuRegisters::kSi];
-    out[Slot::kDi] = regs[CpuRegisters::kDi];
-    const Slot::Slot halves[] = {Slot::kAh, Slot::kAl, Slot::kBh, Slot::kBl,
-                                 Slot::kCh, Slot::kCl, Slot::kDh, Slot::kDl};
-    for (uint8_t i = 0; i < 4; ++i) {
-        const uint16_t value = regs.words[CpuRegisters::kAx + i];
-        out[halves[2 * i]] = uint8_t(value >> 8);
-        out[halves[2 * i + 1]] = uint8_t(value);
-    }
-    if (!set) return 0;
-    const uint16_t ax = regs[CpuRegisters::kAx];
-    return ax == 0 ? 99 : int16_t(ax);
-}
-
 uint16_t display_string(const char* text) {
     NearBytes near;
     model::Registers regs = own_registers(0x0900);
@@ -264,6 +232,10 @@ uint16_t equipment_word() {
 
 uint16_t memory_size_kb() {
     return issue(0x12, own_registers()).ax;
+}
+
+uint16_t mouse_reset() {
+    return issue(0x33, own_registers()).ax;
 }
 
 uint8_t read_byte(FarAddress address) {
