@@ -11,9 +11,10 @@
 
 namespace model {
 
-constexpr char kMiddleBlock = 'M';
-constexpr char kLastBlock = 'Z';
-constexpr uint16_t kFreeOwner = 0;
+using Mcb = dos_layout::MemoryControlBlock;
+constexpr char kMiddleBlock = Mcb::kSignatureMiddle;
+constexpr char kLastBlock = Mcb::kSignatureLast;
+constexpr uint16_t kFreeOwner = Mcb::kFreeOwner;
 
 struct Block {
     char signature = kMiddleBlock;

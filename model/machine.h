@@ -52,13 +52,13 @@ public:
     // Service `number` (the test's handler or the built-in one), reached through its entry.
     void serve(uint8_t number, Registers& regs);
     // Where vector `number` points until a program changes it.
-    static FarPointer service_entry(uint8_t number);
+    static dos_layout::FarAddress service_entry(uint8_t number);
     // What the register contract lets the worst DOS do on return from `service`: the terms of
     // its row, or nullptr when the model lacks it.
     static const ContractTerms* contract_terms(ServiceId service);
     // Whether `at` is where the CPU core takes INT `number` as the call of the model's service:
     // its entry, or the mouse driver's handler at offset 0000h of its segment.
-    bool is_service_entry(uint8_t number, FarPointer at) const;
+    bool is_service_entry(uint8_t number, dos_layout::FarAddress at) const;
     uint8_t port_in(uint16_t port) { return bios_.port_in(port); }
 
     void fault(std::string message) { records_.note_fault(std::move(message)); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dos_layout/dos_layout.h"
 #include "model/memory.h"
 
 namespace model {
@@ -117,11 +118,11 @@ struct Registers {
     uint16_t upper[8]; // bits 16-31 of EAX, EBX, ECX, EDX, ESI, EDI, EBP, ESP
 };
 
-// The FLAGS bits the model reads or sets.
-constexpr uint16_t kCarryFlag = 0x0001;
-constexpr uint16_t kTrapFlag = 0x0100;
-constexpr uint16_t kInterruptFlag = 0x0200;
-constexpr uint16_t kDirectionFlag = 0x0400;
+// The FLAGS bits the model reads or sets, by their layout names.
+using dos_layout::kCarryFlag;
+using dos_layout::kDirectionFlag;
+using dos_layout::kInterruptFlag;
+using dos_layout::kTrapFlag;
 
 struct ResizeRequest {
     uint16_t segment;
@@ -134,12 +135,7 @@ struct ServiceCall {
     uint16_t ax;
 };
 
-// What DOS answers to a resize: error 0 on success, otherwise the DOS error code and the largest
-// size the block could have had.
-struct ResizeAnswer {
-    uint16_t error;
-    uint16_t largest;
-};
+using dos_layout::ResizeAnswer;
 
 // Everything a run leaves behind for the caller to check.
 struct Records {

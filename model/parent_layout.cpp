@@ -63,7 +63,7 @@ std::vector<uint16_t> lay_out_parent(Machine& machine, const std::vector<LaidBlo
     }
     if (named != Named::kEnvironment) {
         const uint16_t field = named == Named::kOther ? segment_of(Role::kOther) : 0;
-        machine.memory().write_word(linear(interpreter, kPspEnvironment), field);
+        machine.memory().write_word(linear(interpreter, Psp::kEnvironmentSegment), field);
     }
     load();
     for (size_t i = 0; i < blocks.size(); ++i)

@@ -21,7 +21,7 @@ struct CpuRegisters {
 };
 
 // The FLAGS bit that the register contract wants clear on every call and return.
-constexpr uint16_t kDirectionFlag = 0x0400;
+using dos_layout::kDirectionFlag;
 
 // Issues software interrupt `number` with `regs` loaded; a DS or ES of 0 leaves that segment
 // register as the caller has it. Afterwards `regs` holds what the handler left, except `ds`,
@@ -76,10 +76,6 @@ bool current_directory(uint8_t drive, uint16_t buffer);
 
 // DOS function 4Ah (resize memory block) on the block at `segment`: the error code (0 when DOS
 // granted the request) and the paragraphs DOS answered in BX.
-struct ResizeAnswer {
-    uint16_t error;
-    uint16_t paragraphs;
-};
 ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs);
 
 // DOS function 4B00h (load and execute) of the NUL-ended `path` with the parameter block at

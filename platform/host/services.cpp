@@ -153,22 +153,22 @@ uint16_t display_string(const char* text) {
     NearBytes near;
     model::Registers regs = own_registers(0x0900);
     regs.dx = near.offset_of(text, length_to(text, '$'));
-    return issue(0x21, regs).ax;
+    return issue(dos_layout::kDosInterrupt, regs).ax;
 }
 
 uint8_t select_disk(uint8_t drive) {
     model::Registers regs = own_registers(0x0e00);
     regs.dx = drive;
-    return uint8_t(issue(0x21, regs).ax);
+    return uint8_t(issue(dos_layout::kDosInterrupt, regs).ax);
 }
 
 uint8_t current_drive() {
     model::Registers regs = own_registers(0x1900);
-    return uint8_t(issue(0x21, regs).ax);
+    return uint8_t(issue(dos_layout::kDosInterrupt, regs).ax);
 }
 
 uint8_t logical_drive_map() {
-    const model::Registers regs = issue(0x21, own_registers(0x440e));
+    const model::Registers regs = issue(dos_layout::kDosInterrupt, own_registers(0x440e));
     return carry(regs) ? 0 : uint8_t(regs.ax);
 }
 
@@ -176,7 +176,7 @@ uint16_t parse_file_name(uint16_t text, uint16_t fcb) {
     model::Registers regs = own_registers(0x2901);
     regs.si = text;
     regs.di = fcb;
-    return issue(0x21, regs).si;
+    return issue(dos_layout::kDosInterrupt, regs).si;
 }
 
 int16_t write_handle(uint16_t handle, const char* bytes, uint16_t count) {
@@ -185,7 +185,7 @@ int16_t write_handle(uint16_t handle, const char* bytes, uint16_t count) {
     regs.bx = handle;
     regs.cx = count;
     regs.dx = near.offset_of(bytes, count);
-    regs = issue(0x21, regs);
+    regs = issue(dos_layout::kDosInterrupt, regs);
     return carry(regs) ? int16_t(-1) : int16_t(regs.ax);
 }
 
@@ -193,14 +193,14 @@ bool current_directory(uint8_t drive, uint16_t buffer) {
     model::Registers regs = own_registers(0x4700);
     regs.dx = drive;
     regs.si = buffer;
-    return !carry(issue(0x21, regs));
+    return !carry(issue(dos_layout::kDosInterrupt, regs));
 }
 
 ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs) {
     model::Registers regs = own_registers(0x4a00);
     regs.es = segment;
     regs.bx = paragraphs;
-    regs = issue(0x21, regs);
+    regs = issue(dos_layout::kDosInterrupt, regs);
     return {carry(regs) ? regs.ax : uint16_t(0), regs.bx};
 }
 
@@ -209,33 +209,33 @@ uint16_t load_and_execute(const char* path, const ExecParameterBlock* block) {
     model::Registers regs = own_registers(0x4b00);
     regs.dx = near.offset_of(path, length_to(path, '\0'));
     regs.bx = near.offset_of(block, sizeof *block);
-    regs = issue(0x21, regs);
+    regs = issue(dos_layout::kDosInterrupt, regs);
     return carry(regs) ? regs.ax : 0;
 }
 
 DisplayCombinationAnswer read_display_combination() {
     model::Registers regs = own_registers(0x1a00);
-    regs = issue(0x10, regs);
+    regs = issue(dos_layout::kVideoInterrupt, regs);
     return {uint8_t(regs.ax), uint8_t(regs.bx)};
 }
 
 EgaInformationAnswer read_ega_information() {
     model::Registers regs = own_registers(0x1200);
     regs.bx = 0x0010;
-    regs = issue(0x10, regs);
+    regs = issue(dos_layout::kVideoInterrupt, regs);
     return {regs.bx, regs.cx};
 }
 
 uint16_t equipment_word() {
-    return issue(0x11, own_registers()).ax;
+    return issue(dos_layout::kEquipmentInterrupt, own_registers()).ax;
 }
 
 uint16_t memory_size_kb() {
-    return issue(0x12, own_registers()).ax;
+    return issue(dos_layout::kMemorySizeInterrupt, own_registers()).ax;
 }
 
 uint16_t mouse_reset() {
-    return issue(0x33, own_registers()).ax;
+    return issue(dos_layout::kMouseInterrupt, own_registers()).ax;
 }
 
 uint8_t read_byte(FarAddress address) {

@@ -280,7 +280,7 @@ struct RegisterCase {
     // What the call changes in the registers; `psp` is the loaded program's.
     std::function<void(Registers&, uint16_t psp)> out;
     std::string displayed = {}; // standard output afterwards
-    model::FarPointer vector_60h = model::Machine::service_entry(0x60);
+    dos_layout::FarAddress vector_60h = model::Machine::service_entry(0x60);
 };
 
 void clear_carry(Registers& regs) {
@@ -327,7 +327,7 @@ TEST_P(DosRegisters, Interrupt_ChangesOnlyWhatTheFunctionReturns) {
 
     EXPECT_EQ(differences(expected, regs), "");
     EXPECT_EQ(machine.output(1), test.displayed);
-    const model::FarPointer vector = machine.memory().vector(0x60);
+    const dos_layout::FarAddress vector = machine.memory().vector(0x60);
     EXPECT_EQ(model::hex(vector.segment, 4) + ":" + model::hex(vector.offset, 4),
               model::hex(test.vector_60h.segment, 4) + ":" + model::hex(test.vector_60h.offset, 4));
     // A function the DOS lacks is an answer of that DOS, not a service the model leaves out.
