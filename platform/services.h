@@ -112,6 +112,9 @@ uint16_t mouse_reset();
 
 } // namespace platform
 
+// The backend's own definitions of the services above: the include path of each build names its
+// folder, platform/dos/backend.h (each service one INT in place, for the DOS programs) or
+// platform/host/backend.h (the services over the modelled PC, in platform/host/services.cpp).
 #include "backend.h"
 
 namespace platform {

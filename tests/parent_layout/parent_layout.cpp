@@ -1,6 +1,6 @@
 // Memory arenas around the command interpreter that started the program: where its environment
 // lies, what lies between, where the chain ends or breaks, and what its process header names.
-#include "model/parent_layout.h"
+#include "tests/parent_layout/parent_layout.h"
 
 #include <stdexcept>
 
