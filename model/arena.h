@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "model/machine_types.h"
+#include "model/config.h"
 #include "model/memory.h"
 
 namespace model {
+
+using dos_layout::ResizeAnswer;
 
 using Mcb = dos_layout::MemoryControlBlock;
 constexpr char kMiddleBlock = Mcb::kSignatureMiddle;

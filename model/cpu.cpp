@@ -319,7 +319,7 @@ void Session::serve(uint8_t number, const Registers& regs) {
     // Nothing may unwind through the emulator's C frames; a service pointed past the end of
     // memory is the program's fault.
     try {
-        machine_.serve(number, caller);
+        machine_.serve_at_entry(number, caller);
     } catch (const std::out_of_range&) {
         return machine_.fault("INT " + hex(number, 2) +
                               "h given memory past the end, returning to " +

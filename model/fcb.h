@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "model/dos.h"
-#include "model/machine_types.h"
 #include "model/memory.h"
+#include "model/registers.h"
 
 namespace model {
 

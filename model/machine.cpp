@@ -74,22 +74,22 @@ void Machine::unknown(uint8_t number, const Registers& regs) {
               "h, returning to " + hex_far(regs.cs, regs.ip));
 }
 
-void Machine::interrupt(uint8_t number, Registers& regs) {
+void Machine::issue_without_cpu(uint8_t number, Registers& regs) {
     const dos_layout::FarAddress target = memory_.vector(number);
-    if (is_service_entry(number, target)) return serve(number, regs);
+    if (is_service_entry(number, target)) return serve_at_entry(number, regs);
     // A program's own handler needs a CPU; on a real PC a null vector would run the table.
     fault("INT " + hex(number, 2) + "h through vector " + hex_far(target.segment, target.offset) +
           " at " + hex_far(regs.cs, uint16_t(regs.ip - 2)));
 }
 
-void Machine::serve(uint8_t number, Registers& regs) {
+void Machine::serve_at_entry(uint8_t number, Registers& regs) {
     if (config_.before_service) config_.before_service(*this, regs);
     if (const auto handler = handlers_.find(number); handler != handlers_.end()) {
         handler->second(regs);
         return;
     }
     const ServiceId service{number, uint8_t(regs.ax >> 8)};
-    const ContractTerms* const terms = provide(number, regs);
+    const ContractTerms* const terms = built_in_service(number, regs);
     // A call without a row is one the model lacks: there are no terms to guess.
     if (terms == nullptr) return unknown(number, regs);
     // The ends of a program stop the machine: nothing returns to be changed.
@@ -114,7 +114,7 @@ const ContractTerms* Machine::contract_terms(ServiceId service) {
     }
 }
 
-const ContractTerms* Machine::provide(uint8_t number, Registers& regs) {
+const ContractTerms* Machine::built_in_service(uint8_t number, Registers& regs) {
     switch (number) {
     case dos_layout::kVideoInterrupt:
     case dos_layout::kEquipmentInterrupt:

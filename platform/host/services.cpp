@@ -38,7 +38,7 @@ model::Registers own_registers(uint16_t ax = 0) {
 
 // Issues `number` through the model's register face, as the program's INT would.
 model::Registers issue(uint8_t number, model::Registers regs) {
-    machine().interrupt(number, regs);
+    machine().issue_without_cpu(number, regs);
     return regs;
 }
 
