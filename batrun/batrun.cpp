@@ -3,7 +3,7 @@
 
 #include "batrun/child.h"
 #include "batrun/words.h"
-#include "platform/dos_errors.h"
+#include "dos_layout/dos_layout.h"
 #include "platform/help.h"
 #include "platform/services.h"
 #include "platform/start_only.h"
@@ -14,19 +14,37 @@ namespace {
 
 using Psp = platform::ProgramSegmentPrefix;
 
-// What each DOS error code of a failed load means to the user: a code byte, then its reason.
-constexpr char kReasons[] = "\x02"
-                            "file not found\0"
-                            "\x03"
-                            "path not found\0"
-                            "\x05"
-                            "access denied\0"
-                            "\x08"
-                            "not enough memory\0"
-                            "\x0a"
-                            "bad environment\0"
-                            "\x0b"
-                            "bad format\0";
+// One reason of a failed load: DOS's error code and what it means to the user.
+template <uint16_t Size> struct Reason {
+    uint16_t code;
+    const char (&text)[Size]; // its NUL included
+};
+template <uint16_t Size> Reason(uint16_t, const char (&)[Size]) -> Reason<Size>;
+
+// The reasons laid out as reason_for() reads them: a code byte, then its reason and NUL, each;
+// a NUL after the last.
+template <uint16_t Size> struct ReasonTable { char bytes[Size]; };
+
+template <uint16_t... Sizes>
+constexpr ReasonTable<(Sizes + ... + 0) + sizeof...(Sizes) + 1>
+reason_table(const Reason<Sizes>&... reasons) {
+    ReasonTable<(Sizes + ... + 0) + sizeof...(Sizes) + 1> table{};
+    char* at = table.bytes;
+    auto put = [&at](uint16_t code, const char* text, uint16_t size) {
+        *at++ = char(code);
+        for (uint16_t i = 0; i < size; ++i)
+            *at++ = text[i];
+    };
+    (put(reasons.code, reasons.text, Sizes), ...);
+    return table;
+}
+
+constexpr auto kReasons = reason_table(Reason{dos_layout::kErrorFileNotFound, "file not found"},
+                                       Reason{dos_layout::kErrorPathNotFound, "path not found"},
+                                       Reason{dos_layout::kErrorAccessDenied, "access denied"},
+                                       Reason{dos_layout::kErrorNoMemory, "not enough memory"},
+                                       Reason{dos_layout::kErrorBadEnvironment, "bad environment"},
+                                       Reason{dos_layout::kErrorBadFormat, "bad format"});
 
 void write_error(const char* text, uint16_t length) {
     platform::write_handle(platform::kStandardError, text, length);
@@ -41,7 +59,7 @@ void write_error(const char* text) {
 
 // The reason for DOS error `code`, or "error N" in `buffer`.
 const char* reason_for(uint16_t code, char (&buffer)[12]) {
-    for (const char* reason = kReasons; *reason != '\0'; reason += 2) {
+    for (const char* reason = kReasons.bytes; *reason != '\0'; reason += 2) {
         if (uint8_t(*reason) == code) return reason + 1;
         while (reason[1] != '\0')
             ++reason;
@@ -107,11 +125,11 @@ int16_t prepare(Psp psp) {
     if (program.length > kPathChars) {
         report_failure(program.text, program.length, kPathTooLong);
         // DOS's own code for a path it cannot take; a cut path could name another program.
-        return platform::kErrorPathNotFound;
+        return dos_layout::kErrorPathNotFound;
     }
     if (names_batch_file(program)) {
         report_failure(program.text, program.length, kBatchFile);
-        return platform::kErrorBadFormat;
+        return dos_layout::kErrorBadFormat;
     }
     child_path_length = make_child_path(program, child_path);
     make_child_tail(words.first_two[1], platform::own_data(kChildTail));

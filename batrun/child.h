@@ -21,8 +21,8 @@ struct ChildPath {
 // tail starts one byte early, in the four bytes of the second area that batrun does not hand
 // over, so that word 2, which follows at least two bytes of word 1 and separator, only ever
 // moves towards the start.
-constexpr uint16_t kFcb1 = 0x5c;
-constexpr uint16_t kFcb2 = 0x6c;
+constexpr uint16_t kFcb1 = platform::ProgramSegmentPrefix::kFcb1;
+constexpr uint16_t kFcb2 = platform::ProgramSegmentPrefix::kFcb2;
 constexpr uint16_t kChildTail = platform::ProgramSegmentPrefix::kTailLength - 1;
 
 // The first 63 characters of `program` and a NUL; returns how many characters.

@@ -1,13 +1,13 @@
 // The main routine of the hardware probe: six codes in a fixed order, then the selector.
 #include "hwprobe/hwprobe.h"
 
+#include "hwprobe/own_environment.h"
 #include "hwprobe/probe_codes.h"
 #include "hwprobe/probes.h"
 #include "hwprobe/report.h"
-#include "platform/own_environment.h"
+#include "hwprobe/video.h"
 #include "platform/help.h"
 #include "platform/services.h"
-#include "platform/video.h"
 
 namespace hwprobe {
 
@@ -24,11 +24,11 @@ int16_t run(platform::CommandLine& command_line) {
     // The selector first: the tail is read in place, and shares its bytes with the disk transfer
     // area, which an interrupt handler may write. It changes nothing else of the run.
     const char selector = selector_of(command_line);
-    const platform::VideoConfig video = platform::query_video_config();
+    const hwprobe::VideoConfig video = hwprobe::query_video_config();
 
     ProbeCodes codes;
     codes.adapter_code = adapter_code_for(video.adapter_flags);
-    const platform::FarAddress comspec = platform::find_environment_variable("COMSPEC");
+    const platform::FarAddress comspec = hwprobe::find_environment_variable("COMSPEC");
     codes.comspec_code =
         comspec.is_null() ? kUndetermined : comspec_code_for(platform::read_byte(comspec));
     codes.display_code = display_code_for(video.monitor_flags);

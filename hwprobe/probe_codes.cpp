@@ -22,7 +22,7 @@ int16_t adapter_code_for(uint16_t adapter_flags) {
 }
 
 int16_t display_code_for(uint16_t monitor_flags) {
-    const uint16_t analog_both = platform::monitor::kAnalogMono | platform::monitor::kAnalogColor;
+    const uint16_t analog_both = hwprobe::monitor::kAnalogMono | hwprobe::monitor::kAnalogColor;
     if ((monitor_flags & analog_both) == analog_both) return 6;
     return highest_bit_code(monitor_flags, 0x01, 5);
 }

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "platform/video.h"
+#include "hwprobe/video.h"
 
 namespace hwprobe {
 

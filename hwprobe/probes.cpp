@@ -1,27 +1,16 @@
 // The mouse and memory probes.
 #include "hwprobe/probes.h"
 
-#include "platform/interrupt.h"
 #include "platform/services.h"
 
 namespace hwprobe {
 
-namespace {
-
-constexpr uint8_t kMouseInterrupt = 0x33;
-
-} // namespace
-
 uint16_t mouse_reset_status() {
     // Without a mouse driver, DOS before 6 and many BIOSes leave the vector at 0000:0000, and an
     // INT through it runs whatever lies at address 0: such a machine has no driver to reset.
-    const platform::FarAddress vector{0, kMouseInterrupt * 4};
+    const platform::FarAddress vector{0, dos_layout::kMouseInterrupt * 4};
     if ((platform::read_word(vector) | platform::read_word(vector.advanced(2))) == 0) return 0;
-    // One record of zeros as in and out: AX = 0 is the reset, and DS and ES stay ours.
-    using platform::InterruptRegisters;
-    InterruptRegisters regs{};
-    platform::call_interrupt(kMouseInterrupt, regs, regs);
-    return uint16_t(regs[InterruptRegisters::kAh] << 8 | regs[InterruptRegisters::kAl]);
+    return platform::mouse_reset();
 }
 
 uint16_t bios_memory_kb() {

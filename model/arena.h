@@ -6,14 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "model/machine_types.h"
+#include "model/config.h"
 #include "model/memory.h"
 
 namespace model {
 
-constexpr char kMiddleBlock = 'M';
-constexpr char kLastBlock = 'Z';
-constexpr uint16_t kFreeOwner = 0;
+using dos_layout::ResizeAnswer;
+
+using Mcb = dos_layout::MemoryControlBlock;
+constexpr char kMiddleBlock = Mcb::kSignatureMiddle;
+constexpr char kLastBlock = Mcb::kSignatureLast;
+constexpr uint16_t kFreeOwner = Mcb::kFreeOwner;
 
 struct Block {
     char signature = kMiddleBlock;

@@ -69,10 +69,11 @@ std::optional<EgaInformation> Bios::ega_information() const {
 
 void Bios::write_data_area(Memory& memory) const {
     const bool mono = (equipment() & kVideoMono) == kVideoMono;
-    memory.write_word(linear(kBiosDataSegment, 0x10), equipment());
-    memory.write_word(linear(kBiosDataSegment, 0x13), config_.memory_kb);
-    memory.write_byte(linear(kBiosDataSegment, 0x49), mono ? 7 : 3);
-    memory.write_word(linear(kBiosDataSegment, 0x63), mono ? 0x3B4 : 0x3D4);
+    using Area = dos_layout::BiosDataArea;
+    memory.write_word(linear(Area::kSegment, Area::kEquipment), equipment());
+    memory.write_word(linear(Area::kSegment, Area::kMemoryKb), config_.memory_kb);
+    memory.write_byte(linear(Area::kSegment, Area::kVideoMode), mono ? 7 : 3);
+    memory.write_word(linear(Area::kSegment, Area::kCrtcPort), mono ? 0x3B4 : 0x3D4);
 }
 
 namespace {
@@ -120,10 +121,10 @@ bool handle_12(Bios& bios, Registers& regs) {
 // The rows, as DOS's: the BIOS answers under every DOS, and only interrupt 10h may change BP, SI
 // and DI besides.
 constexpr Service<Bios> kBiosServices[] = {
-    {0x10, 0x1A, handle_10_1a, 1, {kAnswerAl | kAnswerBx, kEveryChange}},
-    {0x10, 0x12, handle_10_12, 1, {kAnswerBx | kAnswerCx, kEveryChange}},
-    {0x11, kEveryFunction, handle_11, 1, {kAnswerAx, kServiceChanges}},
-    {0x12, kEveryFunction, handle_12, 1, {kAnswerAx, kServiceChanges}},
+    {dos_layout::kVideoInterrupt, 0x1A, handle_10_1a, 1, {kAnswerAl | kAnswerBx, kEveryChange}},
+    {dos_layout::kVideoInterrupt, 0x12, handle_10_12, 1, {kAnswerBx | kAnswerCx, kEveryChange}},
+    {dos_layout::kEquipmentInterrupt, kEveryFunction, handle_11, 1, {kAnswerAx, kServiceChanges}},
+    {dos_layout::kMemorySizeInterrupt, kEveryFunction, handle_12, 1, {kAnswerAx, kServiceChanges}},
 };
 
 } // namespace

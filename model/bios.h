@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/config.h"
 #include "model/contract.h"
-#include "model/machine_types.h"
 #include "model/memory.h"
 
 namespace model {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "model/machine_types.h"
+#include "model/registers.h"
 
 namespace model {
 

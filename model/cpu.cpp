@@ -251,7 +251,7 @@ void Session::interrupt_by_timer() {
     const bool on_dos_stack =
         regs.ss == kExecReturnStackSegment && regs.sp <= kExecReturnStackPointer &&
         regs.sp >= kExecReturnStackPointer - kExecReturnStackBytes + kFrameBytes;
-    enter_handler(kTimerVector, regs, regs.ip, !on_dos_stack);
+    enter_handler(dos_layout::kTimerInterrupt, regs, regs.ip, !on_dos_stack);
 }
 
 void Session::on_code(uc_engine*, uint64_t address, uint32_t size, void* self) {
@@ -285,8 +285,8 @@ void Session::take_interrupt(uint32_t number) {
 
 void Session::enter_handler(uint8_t number, const Registers& regs, uint16_t at,
                             bool frame_is_the_programs) {
-    const FarPointer target = machine_.memory().vector(number);
-    if (target == FarPointer{0, 0})
+    const dos_layout::FarAddress target = machine_.memory().vector(number);
+    if (target == dos_layout::FarAddress{0, 0})
         return machine_.fault("INT " + hex(number, 2) + "h through vector 0000:0000 at " +
                               hex_far(regs.cs, at));
     Registers handler = regs;
@@ -319,7 +319,7 @@ void Session::serve(uint8_t number, const Registers& regs) {
     // Nothing may unwind through the emulator's C frames; a service pointed past the end of
     // memory is the program's fault.
     try {
-        machine_.serve(number, caller);
+        machine_.serve_at_entry(number, caller);
     } catch (const std::out_of_range&) {
         return machine_.fault("INT " + hex(number, 2) +
                               "h given memory past the end, returning to " +

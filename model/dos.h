@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "model/arena.h"
+#include "model/config.h"
 #include "model/contract.h"
-#include "model/machine_types.h"
 #include "model/memory.h"
 
 namespace model {

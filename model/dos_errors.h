@@ -1,15 +1,16 @@
-// The DOS error codes that the model's services answer with (in AX, carry set).
+// The DOS error codes that the model's services answer with (in AX, carry set), by their layout
+// names.
 #pragma once
 
-#include <cstdint>
+#include "dos_layout/dos_layout.h"
 
 namespace model {
 
-constexpr uint16_t kErrorInvalidFunction = 1;
-constexpr uint16_t kErrorAccessDenied = 5;
-constexpr uint16_t kErrorArenaTrashed = 7;
-constexpr uint16_t kErrorNoMemory = 8;
-constexpr uint16_t kErrorBadBlock = 9;
-constexpr uint16_t kErrorInvalidDrive = 0x0F;
+using dos_layout::kErrorAccessDenied;
+using dos_layout::kErrorArenaTrashed;
+using dos_layout::kErrorBadBlock;
+using dos_layout::kErrorInvalidDrive;
+using dos_layout::kErrorInvalidFunction;
+using dos_layout::kErrorNoMemory;
 
 } // namespace model

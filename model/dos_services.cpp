@@ -88,7 +88,7 @@ bool handle_30(Dos& dos, Registers& regs) {
 
 // 35h: ES:BX = vector AL.
 bool handle_35(Dos& dos, Registers& regs) {
-    const FarPointer target = dos.memory().vector(low(regs.ax));
+    const dos_layout::FarAddress target = dos.memory().vector(low(regs.ax));
     regs.es = target.segment;
     regs.bx = target.offset;
     return true;
@@ -150,7 +150,7 @@ bool handle_4a(Dos& dos, Registers& regs) {
     if (answer.error != 0) {
         fail(regs, answer.error);
         // Only a refusal for want of memory tells the largest size; a bad block leaves BX.
-        if (answer.error == kErrorNoMemory) regs.bx = answer.largest;
+        if (answer.error == kErrorNoMemory) regs.bx = answer.paragraphs;
         return true;
     }
     succeed(regs);
@@ -184,26 +184,27 @@ bool handle_52(Dos&, Registers& regs) {
 
 // The rows: interrupt, function, handler, first DOS, and what it answers in and what the worst DOS
 // may change besides. The ends of a program return nothing: the machine stops there.
+constexpr uint8_t kDos = dos_layout::kDosInterrupt;
 constexpr Service<Dos> kDosServices[] = {
-    {0x20, kEveryFunction, handle_20, 1, {kNoAnswer, kServiceChanges}},
-    {0x21, 0x09, handle_09, 1, {kAnswerAl, kServiceChanges}},
-    {0x21, 0x0E, handle_0e, 1, {kAnswerAl, kServiceChanges}},
-    {0x21, 0x19, handle_19, 1, {kAnswerAl, kServiceChanges}},
-    {0x21, 0x25, handle_25, 1, {kNoAnswer, kServiceChanges}},
-    {0x21, 0x29, handle_29, 1, {kAnswerAl | kAnswerSi | kAnswerDi | kAnswerEs, kServiceChanges}},
-    {0x21, 0x30, handle_30, 2, {kAnswerAx | kAnswerBx | kAnswerCx, kServiceChanges}},
-    {0x21, 0x35, handle_35, 2, {kAnswerBx | kAnswerEs, kServiceChanges}},
-    {0x21, 0x40, handle_40, 2, {kAnswerAx | kAnswerCarry, kServiceChanges}},
+    {dos_layout::kTerminateInterrupt, kEveryFunction, handle_20, 1, {kNoAnswer, kServiceChanges}},
+    {kDos, 0x09, handle_09, 1, {kAnswerAl, kServiceChanges}},
+    {kDos, 0x0E, handle_0e, 1, {kAnswerAl, kServiceChanges}},
+    {kDos, 0x19, handle_19, 1, {kAnswerAl, kServiceChanges}},
+    {kDos, 0x25, handle_25, 1, {kNoAnswer, kServiceChanges}},
+    {kDos, 0x29, handle_29, 1, {kAnswerAl | kAnswerSi | kAnswerDi | kAnswerEs, kServiceChanges}},
+    {kDos, 0x30, handle_30, 2, {kAnswerAx | kAnswerBx | kAnswerCx, kServiceChanges}},
+    {kDos, 0x35, handle_35, 2, {kAnswerBx | kAnswerEs, kServiceChanges}},
+    {kDos, 0x40, handle_40, 2, {kAnswerAx | kAnswerCarry, kServiceChanges}},
     // 44h is DOS 2's; its form 0Eh answers an older DOS than 3.2 as an invalid function.
-    {0x21, 0x44, handle_44, 2, {kAnswerAx | kAnswerCarry, kServiceChanges}},
-    {0x21, 0x47, handle_47, 2, {kAnswerAx | kAnswerCarry, kServiceChanges}},
-    {0x21, 0x4A, handle_4a, 2, {kAnswerAx | kAnswerBx | kAnswerCarry, kServiceChanges}},
+    {kDos, 0x44, handle_44, 2, {kAnswerAx | kAnswerCarry, kServiceChanges}},
+    {kDos, 0x47, handle_47, 2, {kAnswerAx | kAnswerCarry, kServiceChanges}},
+    {kDos, 0x4A, handle_4a, 2, {kAnswerAx | kAnswerBx | kAnswerCarry, kServiceChanges}},
     // EXEC's own return already changes every register it may (model/exec.h).
-    {0x21, 0x4B, handle_4b, 2, {kAnswerAx | kAnswerCarry, kNoChange}},
-    {0x21, 0x4C, handle_4c, 2, {kNoAnswer, kServiceChanges}},
-    {0x21, 0x51, handle_51_62, 2, {kAnswerBx, kServiceChanges}},
-    {0x21, 0x52, handle_52, 2, {kAnswerBx | kAnswerEs, kServiceChanges}},
-    {0x21, 0x62, handle_51_62, 3, {kAnswerBx, kServiceChanges}},
+    {kDos, 0x4B, handle_4b, 2, {kAnswerAx | kAnswerCarry, kNoChange}},
+    {kDos, 0x4C, handle_4c, 2, {kNoAnswer, kServiceChanges}},
+    {kDos, 0x51, handle_51_62, 2, {kAnswerBx, kServiceChanges}},
+    {kDos, 0x52, handle_52, 2, {kAnswerBx | kAnswerEs, kServiceChanges}},
+    {kDos, 0x62, handle_51_62, 3, {kAnswerBx, kServiceChanges}},
 };
 
 } // namespace

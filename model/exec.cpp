@@ -55,8 +55,8 @@ bool load_and_execute_service(Dos& dos, Registers& regs) {
     const uint32_t tail = far_pointer_at(memory, block + 2);
     request.tail =
         memory.read_bytes(tail, std::min<uint32_t>(memory.read_byte(tail) + 2u, kTailAreaBytes));
-    request.fcb1 = memory.read_bytes(far_pointer_at(memory, block + 6), kFcbAreaBytes);
-    request.fcb2 = memory.read_bytes(far_pointer_at(memory, block + 10), kFcbAreaBytes);
+    request.fcb1 = memory.read_bytes(far_pointer_at(memory, block + 6), dos_layout::kFcbAreaBytes);
+    request.fcb2 = memory.read_bytes(far_pointer_at(memory, block + 10), dos_layout::kFcbAreaBytes);
 
     const uint16_t error = dos.execute(request);
     disorder(regs);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "model/layout.h"
+
 namespace model {
 
 namespace {
@@ -82,8 +84,9 @@ void fill_psp_fcbs(Memory& memory, const Dos& dos, uint16_t psp, std::string_vie
     while (!rest.empty() && is_blank(rest.front()))
         rest.remove_prefix(1);
     const FcbName second = parse_fcb_name(rest, 0, valid);
-    for (const auto& [offset, name] : {std::pair{kPspFcb1, first}, std::pair{kPspFcb2, second}}) {
-        std::string area(kFcbAreaBytes, '\0');
+    for (const auto& [offset, name] :
+         {std::pair{Psp::kFcb1, first}, std::pair{Psp::kFcb2, second}}) {
+        std::string area(dos_layout::kFcbAreaBytes, '\0');
         std::copy(name.fields.begin(), name.fields.end(), area.begin());
         memory.write_bytes(linear(psp, offset), area);
     }
@@ -97,8 +100,8 @@ bool parse_file_name_service(Memory& memory, const Dos& dos, Registers& regs) {
     const FcbName parsed =
         parse_fcb_name(text, control, [&dos](uint8_t drive) { return dos.drive_valid(drive); });
     const uint32_t area = linear(regs.es, regs.di);
-    memory.note_program_write(area, kFcbNameBytes);
-    for (uint8_t i = 0; i < kFcbNameBytes; ++i)
+    memory.note_program_write(area, dos_layout::kFcbNameBytes);
+    for (uint8_t i = 0; i < dos_layout::kFcbNameBytes; ++i)
         memory.write_byte(area + i, parsed.fields[i]);
     regs.si = uint16_t(regs.si + parsed.consumed);
     regs.ax = uint16_t((regs.ax & 0xFF00) | parsed.result);

@@ -7,17 +7,10 @@
 #include <string_view>
 
 #include "model/dos.h"
-#include "model/machine_types.h"
 #include "model/memory.h"
+#include "model/registers.h"
 
 namespace model {
-
-// Drive byte, eight name and three extension characters: what the parser writes.
-constexpr uint8_t kFcbNameBytes = 12;
-// The area a program hands over for one file control block, and the two in every PSP.
-constexpr uint8_t kFcbAreaBytes = 16;
-constexpr uint16_t kPspFcb1 = 0x5C;
-constexpr uint16_t kPspFcb2 = 0x6C;
 
 // Function 29h's AL bit that skips one leading separator and the blanks after it.
 constexpr uint8_t kSkipLeadingSeparator = 0x01;
@@ -28,9 +21,10 @@ constexpr uint8_t kParsedWildcards = 0x01;
 constexpr uint8_t kParsedBadDrive = 0xFF;
 
 struct FcbName {
-    std::array<uint8_t, kFcbNameBytes> fields; // drive (0 = default, 1 = A:), name, extension
-    size_t consumed;                           // characters of the text taken
-    uint8_t result;                            // AL
+    std::array<uint8_t, dos_layout::kFcbNameBytes>
+        fields;      // drive (0 = default, 1 = A:), name, extension
+    size_t consumed; // characters of the text taken
+    uint8_t result;  // AL
 };
 
 // Parses the start of `text` as DOSBox's function 29h does (measured): with

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "model/machine_types.h"
+#include "model/config.h"
 
 namespace model {
 

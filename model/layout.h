@@ -3,7 +3,12 @@
 
 #include <cstdint>
 
+#include "dos_layout/dos_layout.h"
+
 namespace model {
+
+// The process header's fields, as the model fills them in and the tools read them.
+using Psp = dos_layout::ProgramSegmentPrefix;
 
 constexpr uint16_t kBiosSegment = 0xF000;
 // Vector n starts at kBiosSegment:kServiceEntries + 2n, an INT n of its own that the CPU core
@@ -14,28 +19,15 @@ constexpr uint16_t kServiceEntries = 0xFC00;
 constexpr uint16_t kMouseDriverSegment = 0xFFE0;
 // The timer's handler when the timer interrupts every instruction: one IRET, at F000:FE10.
 constexpr uint16_t kTimerHandler = 0xFE10;
-constexpr uint8_t kTimerVector = 0x08;
 // The stack a DOS that keeps nothing returns from EXEC on: its own 256 bytes below 0080:1000,
 // under the arena. Its SP lies past the end of a small program's block, and that program's own
 // SP below DOS's 256 bytes, so that one's SS with the other's SP is a stack of nobody's.
 constexpr uint16_t kExecReturnStackSegment = 0x0080;
 constexpr uint16_t kExecReturnStackPointer = 0x1000;
 constexpr uint16_t kExecReturnStackBytes = 0x0100;
-constexpr uint16_t kBiosDataSegment = 0x0040;
 constexpr uint16_t kDosDataSegment = 0x0070;
 constexpr uint16_t kListOfListsOffset = 0x0026; // first MCB segment is the word just below it
 constexpr uint16_t kDefaultFirstMcb = 0x0200;
 constexpr uint16_t kInterpreterParagraphs = 0x00A0;
-constexpr uint8_t kMouseVector = 0x33;
-constexpr uint16_t kPspParagraphs = 0x10;
-
-// PSP fields the model fills in and later tools read.
-constexpr uint16_t kPspMemoryTop = 0x02;
-constexpr uint16_t kPspParent = 0x16;
-constexpr uint16_t kPspHandles = 0x18;
-constexpr uint16_t kPspEnvironment = 0x2C;
-constexpr uint16_t kPspDosCall = 0x50;
-constexpr uint16_t kPspTailLength = 0x80;
-constexpr uint16_t kPspTail = 0x81;
 
 } // namespace model

@@ -24,21 +24,21 @@ Machine::Machine(MachineConfig config)
 
 void Machine::lay_out() {
     for (unsigned number = 0; number < 256; ++number) {
-        const FarPointer entry = service_entry(uint8_t(number));
+        const dos_layout::FarAddress entry = service_entry(uint8_t(number));
         // INT n, which the CPU core takes as the call of service n.
         memory_.write_word(linear(entry.segment, entry.offset),
                            uint16_t(number << 8 | kIntImmediate));
         memory_.set_vector(uint8_t(number), entry);
     }
-    if (config_.mouse_vector_null) memory_.set_vector(kMouseVector, {0, 0});
+    if (config_.mouse_vector_null) memory_.set_vector(dos_layout::kMouseInterrupt, {0, 0});
     if (config_.timer_every_instruction) {
         memory_.write_byte(linear(kBiosSegment, kTimerHandler), kIret);
-        memory_.set_vector(kTimerVector, {kBiosSegment, kTimerHandler});
+        memory_.set_vector(dos_layout::kTimerInterrupt, {kBiosSegment, kTimerHandler});
     }
     if (config_.mouse_entry_at_offset_0) {
         memory_.write_word(linear(kMouseDriverSegment, 0),
-                           uint16_t(kMouseVector << 8 | kIntImmediate));
-        memory_.set_vector(kMouseVector, {kMouseDriverSegment, 0});
+                           uint16_t(dos_layout::kMouseInterrupt << 8 | kIntImmediate));
+        memory_.set_vector(dos_layout::kMouseInterrupt, {kMouseDriverSegment, 0});
     }
     bios_.write_data_area(memory_);
     dos_.lay_out();
@@ -55,15 +55,15 @@ std::vector<ArenaEntry> Machine::arena() const {
     return walk_arena(memory_, dos_.first_mcb());
 }
 
-FarPointer Machine::service_entry(uint8_t number) {
+dos_layout::FarAddress Machine::service_entry(uint8_t number) {
     return {kBiosSegment, uint16_t(kServiceEntries + 2 * number)};
 }
 
-bool Machine::is_service_entry(uint8_t number, FarPointer at) const {
-    const FarPointer entry = service_entry(number);
+bool Machine::is_service_entry(uint8_t number, dos_layout::FarAddress at) const {
+    const dos_layout::FarAddress entry = service_entry(number);
     const uint32_t address = linear(at.segment, at.offset);
     if (address == linear(entry.segment, entry.offset)) return true;
-    return number == kMouseVector && config_.mouse_entry_at_offset_0 &&
+    return number == dos_layout::kMouseInterrupt && config_.mouse_entry_at_offset_0 &&
            address == linear(kMouseDriverSegment, 0);
 }
 
@@ -74,22 +74,22 @@ void Machine::unknown(uint8_t number, const Registers& regs) {
               "h, returning to " + hex_far(regs.cs, regs.ip));
 }
 
-void Machine::interrupt(uint8_t number, Registers& regs) {
-    const FarPointer target = memory_.vector(number);
-    if (is_service_entry(number, target)) return serve(number, regs);
+void Machine::issue_without_cpu(uint8_t number, Registers& regs) {
+    const dos_layout::FarAddress target = memory_.vector(number);
+    if (is_service_entry(number, target)) return serve_at_entry(number, regs);
     // A program's own handler needs a CPU; on a real PC a null vector would run the table.
     fault("INT " + hex(number, 2) + "h through vector " + hex_far(target.segment, target.offset) +
           " at " + hex_far(regs.cs, uint16_t(regs.ip - 2)));
 }
 
-void Machine::serve(uint8_t number, Registers& regs) {
+void Machine::serve_at_entry(uint8_t number, Registers& regs) {
     if (config_.before_service) config_.before_service(*this, regs);
     if (const auto handler = handlers_.find(number); handler != handlers_.end()) {
         handler->second(regs);
         return;
     }
     const ServiceId service{number, uint8_t(regs.ax >> 8)};
-    const ContractTerms* const terms = provide(number, regs);
+    const ContractTerms* const terms = built_in_service(number, regs);
     // A call without a row is one the model lacks: there are no terms to guess.
     if (terms == nullptr) return unknown(number, regs);
     // The ends of a program stop the machine: nothing returns to be changed.
@@ -100,30 +100,30 @@ void Machine::serve(uint8_t number, Registers& regs) {
 
 const ContractTerms* Machine::contract_terms(ServiceId service) {
     switch (service.number) {
-    case 0x10:
-    case 0x11:
-    case 0x12:
+    case dos_layout::kVideoInterrupt:
+    case dos_layout::kEquipmentInterrupt:
+    case dos_layout::kMemorySizeInterrupt:
         return Bios::terms_of(service);
-    case 0x20:
-    case 0x21:
+    case dos_layout::kTerminateInterrupt:
+    case dos_layout::kDosInterrupt:
         return Dos::terms_of(service);
-    case kMouseVector:
+    case dos_layout::kMouseInterrupt:
         return Mouse::terms_of(service);
     default:
         return nullptr;
     }
 }
 
-const ContractTerms* Machine::provide(uint8_t number, Registers& regs) {
+const ContractTerms* Machine::built_in_service(uint8_t number, Registers& regs) {
     switch (number) {
-    case 0x10:
-    case 0x11:
-    case 0x12:
+    case dos_layout::kVideoInterrupt:
+    case dos_layout::kEquipmentInterrupt:
+    case dos_layout::kMemorySizeInterrupt:
         return bios_.serve(number, regs);
-    case 0x20:
-    case 0x21:
+    case dos_layout::kTerminateInterrupt:
+    case dos_layout::kDosInterrupt:
         return dos_.serve(number, regs);
-    case kMouseVector:
+    case dos_layout::kMouseInterrupt:
         return mouse_.serve(number, regs);
     default:
         return nullptr;

@@ -11,9 +11,9 @@
 
 #include "model/arena.h"
 #include "model/bios.h"
+#include "model/config.h"
 #include "model/contract.h"
 #include "model/dos.h"
-#include "model/machine_types.h"
 #include "model/memory.h"
 #include "model/mouse.h"
 
@@ -48,17 +48,18 @@ public:
     void expect_unknown_services() { unknown_services_expected_ = true; }
     // Interrupt `number` without a CPU, as the host backend issues it: only the model's own
     // service can answer, so the vector must still point at its entry.
-    void interrupt(uint8_t number, Registers& regs);
-    // Service `number` (the test's handler or the built-in one), reached through its entry.
-    void serve(uint8_t number, Registers& regs);
+    void issue_without_cpu(uint8_t number, Registers& regs);
+    // Service `number` (the test's handler or the built-in one), as the CPU core reaches it
+    // through its entry; the worst DOS's changes applied on return.
+    void serve_at_entry(uint8_t number, Registers& regs);
     // Where vector `number` points until a program changes it.
-    static FarPointer service_entry(uint8_t number);
+    static dos_layout::FarAddress service_entry(uint8_t number);
     // What the register contract lets the worst DOS do on return from `service`: the terms of
     // its row, or nullptr when the model lacks it.
     static const ContractTerms* contract_terms(ServiceId service);
     // Whether `at` is where the CPU core takes INT `number` as the call of the model's service:
     // its entry, or the mouse driver's handler at offset 0000h of its segment.
-    bool is_service_entry(uint8_t number, FarPointer at) const;
+    bool is_service_entry(uint8_t number, dos_layout::FarAddress at) const;
     uint8_t port_in(uint16_t port) { return bios_.port_in(port); }
 
     void fault(std::string message) { records_.note_fault(std::move(message)); }
@@ -66,7 +67,7 @@ public:
 
 private:
     // The built-in service `number`: the terms of the row that answered, or nullptr.
-    const ContractTerms* provide(uint8_t number, Registers& regs);
+    const ContractTerms* built_in_service(uint8_t number, Registers& regs);
     void unknown(uint8_t number, const Registers& regs);
     void lay_out();
 

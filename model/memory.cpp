@@ -39,11 +39,11 @@ void Memory::fill(uint32_t begin, uint32_t end, uint8_t value) {
     std::fill(bytes_.begin() + begin, bytes_.begin() + end, value);
 }
 
-FarPointer Memory::vector(uint8_t number) const {
+dos_layout::FarAddress Memory::vector(uint8_t number) const {
     return {read_word(number * 4u + 2), read_word(number * 4u)};
 }
 
-void Memory::set_vector(uint8_t number, FarPointer target) {
+void Memory::set_vector(uint8_t number, dos_layout::FarAddress target) {
     write_word(number * 4u, target.offset);
     write_word(number * 4u + 2, target.segment);
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dos_layout/dos_layout.h"
+
 namespace model {
 
 constexpr uint32_t kMemorySize = 0x110000; // 1 MiB plus the area reachable above it in real mode
@@ -15,13 +17,6 @@ constexpr uint32_t kMemorySize = 0x110000; // 1 MiB plus the area reachable abov
 constexpr uint32_t linear(uint16_t segment, uint16_t offset) {
     return (static_cast<uint32_t>(segment) << 4) + offset;
 }
-
-struct FarPointer {
-    uint16_t segment;
-    uint16_t offset;
-
-    bool operator==(const FarPointer&) const = default;
-};
 
 struct MemoryRange {
     uint32_t address;
@@ -45,8 +40,8 @@ public:
     std::string read_bytes(uint32_t address, uint32_t count) const;
     void fill(uint32_t begin, uint32_t end, uint8_t value);
     // The interrupt vector table at 0000:0000, read by the CPU and by DOS's functions 25h and 35h.
-    FarPointer vector(uint8_t number) const;
-    void set_vector(uint8_t number, FarPointer target);
+    dos_layout::FarAddress vector(uint8_t number) const;
+    void set_vector(uint8_t number, dos_layout::FarAddress target);
 
     void set_owner_rule(OwnerRule rule) { owner_rule_ = std::move(rule); }
     // Writes the program may make besides those into its own memory, as [begin, end).

@@ -25,7 +25,11 @@ bool handle_33(Mouse& mouse, Registers& regs) {
 
 // The row, as DOS's: the driver answers under every DOS.
 constexpr Service<Mouse> kMouseServices[] = {
-    {kMouseVector, kEveryFunction, handle_33, 1, {kAnswerAx | kAnswerBx, kServiceChanges}},
+    {dos_layout::kMouseInterrupt,
+     kEveryFunction,
+     handle_33,
+     1,
+     {kAnswerAx | kAnswerBx, kServiceChanges}},
 };
 
 } // namespace

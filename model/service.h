@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "model/contract.h"
-#include "model/machine_types.h"
+#include "model/registers.h"
 
 namespace model {
 

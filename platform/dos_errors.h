@@ -1,12 +1,10 @@
 // The DOS error codes that the tools act on.
 #pragma once
 
-#include <stdint.h>
+#include "dos_layout/dos_layout.h"
 
 namespace platform {
 
-constexpr uint16_t kErrorPathNotFound = 3;
-constexpr uint16_t kErrorNoMemory = 8;
-constexpr uint16_t kErrorBadFormat = 11;
+using dos_layout::kErrorNoMemory;
 
 } // namespace platform

@@ -7,17 +7,21 @@
 
 namespace platform {
 
-// Registers handed to and returned by a software interrupt. The words are kept in the slot order
-// of InterruptRegisters so that the two records convert in a loop.
+// Registers handed to and returned by a software interrupt, a word each; a byte register is a
+// byte of its word, as the CPU keeps it (AL the low byte of AX, AH the high one).
 struct CpuRegisters {
     enum Index : uint8_t { kDs, kEs, kSi, kDi, kAx, kBx, kCx, kDx, kCount };
     uint16_t words[kCount];
 
     uint16_t& operator[](Index index) { return words[index]; }
+    // The byte views of AX, BX, CX and DX: x86 keeps a word's low byte first, in real mode and
+    // on the host alike.
+    uint8_t& low(Index index) { return reinterpret_cast<uint8_t*>(&words[index])[0]; }
+    uint8_t& high(Index index) { return reinterpret_cast<uint8_t*>(&words[index])[1]; }
 };
 
 // The FLAGS bit that the register contract wants clear on every call and return.
-constexpr uint16_t kDirectionFlag = 0x0400;
+using dos_layout::kDirectionFlag;
 
 // Issues software interrupt `number` with `regs` loaded; a DS or ES of 0 leaves that segment
 // register as the caller has it. Afterwards `regs` holds what the handler left, except `ds`,
@@ -72,10 +76,6 @@ bool current_directory(uint8_t drive, uint16_t buffer);
 
 // DOS function 4Ah (resize memory block) on the block at `segment`: the error code (0 when DOS
 // granted the request) and the paragraphs DOS answered in BX.
-struct ResizeAnswer {
-    uint16_t error;
-    uint16_t paragraphs;
-};
 ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs);
 
 // DOS function 4B00h (load and execute) of the NUL-ended `path` with the parameter block at
@@ -105,8 +105,16 @@ uint16_t equipment_word();
 // BIOS interrupt 12h: conventional memory in kilobytes.
 uint16_t memory_size_kb();
 
+// Mouse driver interrupt 33h, AX = 0000h (reset): AX as the driver left it, FFFFh when a driver
+// is installed. Only for a vector that names a handler: an INT through a vector of 0 runs
+// whatever lies at address 0. A driver may leave SS, SP and DS elsewhere; the call has them back.
+uint16_t mouse_reset();
+
 } // namespace platform
 
+// The backend's own definitions of the services above: the include path of each build names its
+// folder, platform/dos/backend.h (each service one INT in place, for the DOS programs) or
+// platform/host/backend.h (the services over the modelled PC, in platform/host/services.cpp).
 #include "backend.h"
 
 namespace platform {

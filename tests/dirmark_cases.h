@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/layout.h"
-#include "model/parent_layout.h"
 #include "platform/authorship.h"
+#include "tests/parent_layout/parent_layout.h"
 
 namespace dirmark_test {
 

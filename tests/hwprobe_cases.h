@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "hwprobe/video.h"
 #include "model/machine.h"
-#include "platform/video.h"
 
 namespace hwprobe_cases {
 
-namespace adapter = platform::adapter;
-namespace monitor = platform::monitor;
+namespace adapter = hwprobe::adapter;
+namespace monitor = hwprobe::monitor;
 
 // A modelled card, what the video detection finds on it and the codes that makes.
 struct Card {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "model/machine_types.h"
+#include "model/config.h"
 
 namespace topdisk_test {
 

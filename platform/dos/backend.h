@@ -12,8 +12,6 @@
 // inside the asm, where they take 16 bits; the compiler would load them with 32-bit moves.
 #pragma once
 
-#include "platform/interrupt.h"
-
 // What every call does right after its INT; a string literal, since it is pasted into asm text.
 #define PLATFORM_AFTER_INT "\n\tcld\n\tmovzwl %%sp, %%esp"
 // A call that keeps the caller's registers: all of them pushed before the INT and popped after
@@ -21,6 +19,11 @@
 // service left it, so PLATFORM_AFTER_INT follows it too.
 #define PLATFORM_KEPT_BEFORE "pushal\n\t"
 #define PLATFORM_KEPT_AFTER "\n\tpopal" PLATFORM_AFTER_INT
+// The same for a call that answers in two registers, `first` carried in FS to operand 0 and
+// `second` in GS to operand 1.
+#define PLATFORM_KEPT_AFTER_TWO(first, second)                                                     \
+    "\n\tmovw %%" first ", %%fs\n\tmovw %%" second ", %%gs" PLATFORM_KEPT_AFTER                    \
+    "\n\tmovw %%fs, %0\n\tmovw %%gs, %1"
 
 namespace platform {
 
@@ -29,8 +32,8 @@ namespace platform {
 // (false: fewer bytes in the call itself). Each is the choice that makes the four tools smaller
 // together, measured one service at a time: kept, 47h saves 4 bytes, 4Ah 20 (DIRMARK 32 fewer,
 // BATRUN 12 more) and 12h 4; the others grow when kept (09h 19, 0Eh 9, 19h 4, 29h 16, 40h 8,
-// 44h/0Eh 6, 1A00h 14, 12h/10h 14, 11h 10). 0Eh saved 7 while TOPDISK called it twice; its third
-// call, after the drive map, makes the kept form the larger.
+// 44h/0Eh 6, 1A00h 14, 12h/10h 14, 11h 10, 33h 6). 0Eh saved 7 while TOPDISK called it twice; its
+// third call, after the drive map, makes the kept form the larger.
 namespace keeps {
 constexpr bool kDisplayString = false;      // 09h
 constexpr bool kSelectDisk = false;         // 0Eh
@@ -44,39 +47,42 @@ constexpr bool kDisplayCombination = false; // 10h, 1A00h
 constexpr bool kEgaInformation = false;     // 10h, 12h/10h
 constexpr bool kEquipmentWord = false;      // 11h
 constexpr bool kMemorySize = true;          // 12h
+constexpr bool kMouseReset = false;         // 33h, 0000h
 } // namespace keeps
 
-// Compiled code takes DS = ES = SS, so other segments are reached only through FS.
-inline uint8_t read_byte(FarAddress address) {
-    uint8_t value;
-    asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0"
-                 : "=q"(value)
-                 : "r"(address.segment), "b"(address.offset)
-                 : "memory");
-    return value;
-}
-
-inline uint16_t read_word(FarAddress address) {
-    uint16_t value;
-    asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%2), %0"
+// Compiled code takes DS = ES = SS, so other segments are reached only through FS. A MOV without
+// a size suffix takes the width of its register: a byte or a word of far memory. (A byte goes in
+// AL, BL, CL or DL; the assembler would refuse any other register's name.)
+template <typename Value> inline Value read_far(FarAddress address) {
+    Value value;
+    asm volatile("movw %w1, %%fs\n\tmov %%fs:(%2), %0"
                  : "=r"(value)
                  : "r"(address.segment), "b"(address.offset)
                  : "memory");
     return value;
 }
 
-inline void write_byte(FarAddress address, uint8_t value) {
-    asm volatile("movw %w0, %%fs\n\tmovb %2, %%fs:(%1)"
-                 :
-                 : "r"(address.segment), "b"(address.offset), "q"(value)
-                 : "memory");
-}
-
-inline void write_word(FarAddress address, uint16_t value) {
-    asm volatile("movw %w0, %%fs\n\tmovw %2, %%fs:(%1)"
+template <typename Value> inline void write_far(FarAddress address, Value value) {
+    asm volatile("movw %w0, %%fs\n\tmov %2, %%fs:(%1)"
                  :
                  : "r"(address.segment), "b"(address.offset), "r"(value)
                  : "memory");
+}
+
+inline uint8_t read_byte(FarAddress address) {
+    return read_far<uint8_t>(address);
+}
+
+inline uint16_t read_word(FarAddress address) {
+    return read_far<uint16_t>(address);
+}
+
+inline void write_byte(FarAddress address, uint8_t value) {
+    write_far(address, value);
+}
+
+inline void write_word(FarAddress address, uint16_t value) {
+    write_far(address, value);
 }
 
 inline uint8_t read_port(uint16_t port) {
@@ -318,10 +324,8 @@ inline DisplayCombinationAnswer read_display_combination() {
     uint8_t al, bl;
     if constexpr (keeps::kDisplayCombination) {
         uint16_t ax, bx;
-        asm volatile(PLATFORM_KEPT_BEFORE "movw $0x1a00, %%ax\n\tint $0x10\n\t"
-                                          "movw %%ax, %%fs\n\tmovw %%bx, %%gs" PLATFORM_KEPT_AFTER
-                                          "\n\t"
-                                          "movw %%fs, %0\n\tmovw %%gs, %1"
+        asm volatile(PLATFORM_KEPT_BEFORE
+                     "movw $0x1a00, %%ax\n\tint $0x10" PLATFORM_KEPT_AFTER_TWO("ax", "bx")
                      : "=r"(ax), "=r"(bx)
                      :
                      : "cc", "memory");
@@ -337,13 +341,12 @@ inline DisplayCombinationAnswer read_display_combination() {
 inline EgaInformationAnswer read_ega_information() {
     uint16_t bx, cx;
     if constexpr (keeps::kEgaInformation) {
-        asm volatile(PLATFORM_KEPT_BEFORE "movb $0x12, %%ah\n\tmovb $0x10, %%bl\n\tint $0x10\n\t"
-                                          "movw %%bx, %%fs\n\tmovw %%cx, %%gs" PLATFORM_KEPT_AFTER
-                                          "\n\t"
-                                          "movw %%fs, %0\n\tmovw %%gs, %1"
-                     : "=r"(bx), "=r"(cx)
-                     :
-                     : "cc", "memory");
+        asm volatile(
+            PLATFORM_KEPT_BEFORE
+            "movb $0x12, %%ah\n\tmovb $0x10, %%bl\n\tint $0x10" PLATFORM_KEPT_AFTER_TWO("bx", "cx")
+            : "=r"(bx), "=r"(cx)
+            :
+            : "cc", "memory");
         return {bx, cx};
     }
     asm volatile("movb $0x12, %%ah\n\tmovb $0x10, %%bl\n\tint $0x10" PLATFORM_AFTER_INT
@@ -361,62 +364,39 @@ inline uint16_t memory_size_kb() {
     return answer_in_ax<0x12, -1, keeps::kMemorySize>();
 }
 
-// Where call_interrupt keeps the stack while the handler runs: in the code segment, since the
-// handler may leave SS, SP and DS anywhere.
-inline uint16_t interrupt_stack[2];
+// Where mouse_reset keeps the stack while the driver runs: in the code segment, since the driver
+// may leave SS, SP and DS anywhere.
+inline uint16_t mouse_stack[2];
 
-// The interrupt's number is an immediate byte of the INT instruction, so `number` must be a
-// constant where the call is inlined. SS is the program's data segment in every tool, and gives
-// DS and ES back.
-[[gnu::always_inline]] inline int16_t call_interrupt(int16_t number, const InterruptRegisters& in,
-                                                     InterruptRegisters& out) {
-    using Slot = InterruptRegisters;
-    if (number == 0) {
-        out = InterruptRegisters{};
-        return 0;
+// SS is the program's data segment in every tool, and gives DS and ES back. A load of SS holds
+// off interrupts until after the next instruction, which loads SP.
+#define PLATFORM_MOUSE_RESET                                                                       \
+    "movw %%sp, %%cs:%[stack]\n\t"                                                                 \
+    "movw %%ss, %%cs:2+%[stack]\n\t"                                                               \
+    "xorw %%ax, %%ax\n\t"                                                                          \
+    "int $0x33\n\t"                                                                                \
+    "movw %%cs:2+%[stack], %%ss\n\t"                                                               \
+    "movw %%cs:%[stack], %%sp\n\t"                                                                 \
+    "pushw %%ss\n\t"                                                                               \
+    "popw %%ds\n\t"                                                                                \
+    "pushw %%ss\n\t"                                                                               \
+    "popw %%es"
+
+inline uint16_t mouse_reset() {
+    uint16_t ax;
+    if constexpr (keeps::kMouseReset) {
+        asm volatile(PLATFORM_KEPT_BEFORE PLATFORM_MOUSE_RESET
+                     "\n\tmovw %%ax, %%fs" PLATFORM_KEPT_AFTER "\n\tmovw %%fs, %0"
+                     : "=r"(ax), [stack] "+m"(mouse_stack)
+                     :
+                     : "cc", "memory");
+        return ax;
     }
-    const uint16_t own = own_process_header().segment;
-    uint16_t ax = uint16_t(in[Slot::kAh] << 8 | uint8_t(in[Slot::kAl]));
-    uint16_t bx = uint16_t(in[Slot::kBh] << 8 | uint8_t(in[Slot::kBl]));
-    uint16_t cx = uint16_t(in[Slot::kCh] << 8 | uint8_t(in[Slot::kCl]));
-    uint16_t dx = uint16_t(in[Slot::kDh] << 8 | uint8_t(in[Slot::kDl]));
-    uint16_t si = in[Slot::kSi];
-    uint16_t di = in[Slot::kDi];
-    const uint16_t ds = in[Slot::kDs] != 0 ? in[Slot::kDs] : own;
-    uint16_t es = in[Slot::kEs] != 0 ? in[Slot::kEs] : own;
-    bool carry;
-    asm volatile("movw %%sp, %%cs:%[stack]\n\t"
-                 "movw %%ss, %%cs:2+%[stack]\n\t"
-                 "movw %[es], %%es\n\t"
-                 "movw %[ds], %%ds\n\t"
-                 "clc\n\t"
-                 "int %[number]\n\t"
-                 "movw %%cs:2+%[stack], %%ss\n\t"
-                 "movw %%cs:%[stack], %%sp" PLATFORM_AFTER_INT "\n\t"
-                 "movw %%es, %[es]\n\t"
-                 "pushw %%ss\n\t"
-                 "popw %%ds\n\t"
-                 "pushw %%ss\n\t"
-                 "popw %%es"
-                 : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si), "+D"(di),
-                   "=@ccc"(carry), [es] "+m"(es), [stack] "+m"(interrupt_stack)
-                 : [number] "i"(uint8_t(number)), [ds] "m"(ds)
-                 : "ebp", "memory");
-    out = InterruptRegisters{};
-    out[Slot::kDs] = own;
-    out[Slot::kEs] = es;
-    out[Slot::kSi] = si;
-    out[Slot::kDi] = di;
-    out[Slot::kAh] = uint8_t(ax >> 8);
-    out[Slot::kAl] = uint8_t(ax);
-    out[Slot::kBh] = uint8_t(bx >> 8);
-    out[Slot::kBl] = uint8_t(bx);
-    out[Slot::kCh] = uint8_t(cx >> 8);
-    out[Slot::kCl] = uint8_t(cx);
-    out[Slot::kDh] = uint8_t(dx >> 8);
-    out[Slot::kDl] = uint8_t(dx);
-    if (!carry) return 0;
-    return ax == 0 ? 99 : int16_t(ax);
+    asm volatile(PLATFORM_MOUSE_RESET PLATFORM_AFTER_INT
+                 : "=a"(ax), [stack] "+m"(mouse_stack)
+                 :
+                 : "ebx", "ecx", "edx", "esi", "edi", "ebp", "cc", "memory");
+    return ax;
 }
 
 } // namespace platform

@@ -2,8 +2,6 @@
 // interrupt, as the program's INT would issue it; memory and ports read and written in place.
 #include "platform/services.h"
 
-#include "platform/interrupt.h"
-
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -40,7 +38,7 @@ model::Registers own_registers(uint16_t ax = 0) {
 
 // Issues `number` through the model's register face, as the program's INT would.
 model::Registers issue(uint8_t number, model::Registers regs) {
-    machine().interrupt(number, regs);
+    machine().issue_without_cpu(number, regs);
     return regs;
 }
 
@@ -151,56 +149,26 @@ bool software_interrupt(uint8_t number, CpuRegisters& regs) {
     return carry(cpu);
 }
 
-int16_t call_interrupt(int16_t number, const InterruptRegisters& in, InterruptRegisters& out) {
-    using Slot = InterruptRegisters;
-    if (number == 0) {
-        out = InterruptRegisters{};
-        return 0;
-    }
-    auto word = [&in](Slot::Slot high, Slot::Slot low) {
-        return uint16_t(uint8_t(in[high]) << 8 | uint8_t(in[low]));
-    };
-    CpuRegisters regs{{in[Slot::kDs], in[Slot::kEs], in[Slot::kSi], in[Slot::kDi],
-                       word(Slot::kAh, Slot::kAl), word(Slot::kBh, Slot::kBl),
-                       word(Slot::kCh, Slot::kCl), word(Slot::kDh, Slot::kDl)}};
-    const bool set = software_interrupt(uint8_t(number), regs);
-    out = InterruptRegisters{};
-    out[Slot::kDs] = regs[CpuRegisters::kDs];
-    out[Slot::kEs] = regs[CpuRegisters::kEs];
-    out[Slot::kSi] = regs[CpuRegisters::kSi];
-    out[Slot::kDi] = regs[CpuRegisters::kDi];
-    const Slot::Slot halves[] = {Slot::kAh, Slot::kAl, Slot::kBh, Slot::kBl,
-                                 Slot::kCh, Slot::kCl, Slot::kDh, Slot::kDl};
-    for (uint8_t i = 0; i < 4; ++i) {
-        const uint16_t value = regs.words[CpuRegisters::kAx + i];
-        out[halves[2 * i]] = uint8_t(value >> 8);
-        out[halves[2 * i + 1]] = uint8_t(value);
-    }
-    if (!set) return 0;
-    const uint16_t ax = regs[CpuRegisters::kAx];
-    return ax == 0 ? 99 : int16_t(ax);
-}
-
 uint16_t display_string(const char* text) {
     NearBytes near;
     model::Registers regs = own_registers(0x0900);
     regs.dx = near.offset_of(text, length_to(text, '$'));
-    return issue(0x21, regs).ax;
+    return issue(dos_layout::kDosInterrupt, regs).ax;
 }
 
 uint8_t select_disk(uint8_t drive) {
     model::Registers regs = own_registers(0x0e00);
     regs.dx = drive;
-    return uint8_t(issue(0x21, regs).ax);
+    return uint8_t(issue(dos_layout::kDosInterrupt, regs).ax);
 }
 
 uint8_t current_drive() {
     model::Registers regs = own_registers(0x1900);
-    return uint8_t(issue(0x21, regs).ax);
+    return uint8_t(issue(dos_layout::kDosInterrupt, regs).ax);
 }
 
 uint8_t logical_drive_map() {
-    const model::Registers regs = issue(0x21, own_registers(0x440e));
+    const model::Registers regs = issue(dos_layout::kDosInterrupt, own_registers(0x440e));
     return carry(regs) ? 0 : uint8_t(regs.ax);
 }
 
@@ -208,7 +176,7 @@ uint16_t parse_file_name(uint16_t text, uint16_t fcb) {
     model::Registers regs = own_registers(0x2901);
     regs.si = text;
     regs.di = fcb;
-    return issue(0x21, regs).si;
+    return issue(dos_layout::kDosInterrupt, regs).si;
 }
 
 int16_t write_handle(uint16_t handle, const char* bytes, uint16_t count) {
@@ -217,7 +185,7 @@ int16_t write_handle(uint16_t handle, const char* bytes, uint16_t count) {
     regs.bx = handle;
     regs.cx = count;
     regs.dx = near.offset_of(bytes, count);
-    regs = issue(0x21, regs);
+    regs = issue(dos_layout::kDosInterrupt, regs);
     return carry(regs) ? int16_t(-1) : int16_t(regs.ax);
 }
 
@@ -225,14 +193,14 @@ bool current_directory(uint8_t drive, uint16_t buffer) {
     model::Registers regs = own_registers(0x4700);
     regs.dx = drive;
     regs.si = buffer;
-    return !carry(issue(0x21, regs));
+    return !carry(issue(dos_layout::kDosInterrupt, regs));
 }
 
 ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs) {
     model::Registers regs = own_registers(0x4a00);
     regs.es = segment;
     regs.bx = paragraphs;
-    regs = issue(0x21, regs);
+    regs = issue(dos_layout::kDosInterrupt, regs);
     return {carry(regs) ? regs.ax : uint16_t(0), regs.bx};
 }
 
@@ -241,29 +209,33 @@ uint16_t load_and_execute(const char* path, const ExecParameterBlock* block) {
     model::Registers regs = own_registers(0x4b00);
     regs.dx = near.offset_of(path, length_to(path, '\0'));
     regs.bx = near.offset_of(block, sizeof *block);
-    regs = issue(0x21, regs);
+    regs = issue(dos_layout::kDosInterrupt, regs);
     return carry(regs) ? regs.ax : 0;
 }
 
 DisplayCombinationAnswer read_display_combination() {
     model::Registers regs = own_registers(0x1a00);
-    regs = issue(0x10, regs);
+    regs = issue(dos_layout::kVideoInterrupt, regs);
     return {uint8_t(regs.ax), uint8_t(regs.bx)};
 }
 
 EgaInformationAnswer read_ega_information() {
     model::Registers regs = own_registers(0x1200);
     regs.bx = 0x0010;
-    regs = issue(0x10, regs);
+    regs = issue(dos_layout::kVideoInterrupt, regs);
     return {regs.bx, regs.cx};
 }
 
 uint16_t equipment_word() {
-    return issue(0x11, own_registers()).ax;
+    return issue(dos_layout::kEquipmentInterrupt, own_registers()).ax;
 }
 
 uint16_t memory_size_kb() {
-    return issue(0x12, own_registers()).ax;
+    return issue(dos_layout::kMemorySizeInterrupt, own_registers()).ax;
+}
+
+uint16_t mouse_reset() {
+    return issue(dos_layout::kMouseInterrupt, own_registers()).ax;
 }
 
 uint8_t read_byte(FarAddress address) {

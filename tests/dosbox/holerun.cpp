@@ -14,14 +14,13 @@
 // hole.
 #include "platform/command_line.h"
 #include "platform/exec_parameters.h"
-#include "platform/interrupt.h"
 #include "platform/program.h"
 #include "platform/services.h"
 #include "platform/text_stream.h"
 
 namespace {
 
-using platform::InterruptRegisters;
+using platform::CpuRegisters;
 
 constexpr uint16_t kSegmentParagraphs = 0x1000;
 // DOS may put the child's environment first into the hole: its process header lies that much
@@ -31,15 +30,19 @@ constexpr uint16_t kInt20 = 0x20CD;
 constexpr uint16_t kPspParent = 0x16;
 constexpr uint16_t kShownChanges = 16;
 
+// Issues interrupt 21h with `regs`: 0, or the error code in AX when DOS set the carry flag.
+uint16_t dos(CpuRegisters& regs) {
+    return platform::software_interrupt(0x21, regs) ? regs[CpuRegisters::kAx] : 0;
+}
+
 // DOS function `function` with BX = `bx`; returns the carry result and leaves AX and BX.
-int16_t dos(uint8_t function, uint16_t bx, uint16_t& ax, uint16_t& bx_out) {
-    InterruptRegisters regs{};
-    regs[InterruptRegisters::kAh] = function;
-    regs[InterruptRegisters::kBh] = uint8_t(bx >> 8);
-    regs[InterruptRegisters::kBl] = uint8_t(bx);
-    const int16_t result = platform::call_interrupt(0x21, regs, regs);
-    ax = uint16_t(regs[InterruptRegisters::kAh] << 8 | regs[InterruptRegisters::kAl]);
-    bx_out = uint16_t(regs[InterruptRegisters::kBh] << 8 | regs[InterruptRegisters::kBl]);
+uint16_t dos(uint8_t function, uint16_t bx, uint16_t& ax, uint16_t& bx_out) {
+    CpuRegisters regs{};
+    regs.high(CpuRegisters::kAx) = function;
+    regs[CpuRegisters::kBx] = bx;
+    const uint16_t result = dos(regs);
+    ax = regs[CpuRegisters::kAx];
+    bx_out = regs[CpuRegisters::kBx];
     return result;
 }
 
@@ -50,10 +53,10 @@ uint16_t allocate(uint16_t paragraphs) {
 }
 
 void release(uint16_t segment) {
-    InterruptRegisters regs{};
-    regs[InterruptRegisters::kAh] = 0x49;
-    regs[InterruptRegisters::kEs] = segment;
-    platform::call_interrupt(0x21, regs, regs);
+    CpuRegisters regs{};
+    regs.high(CpuRegisters::kAx) = 0x49;
+    regs[CpuRegisters::kEs] = segment;
+    dos(regs);
 }
 
 // Never 0, so that a word DOS clears shows; it varies, so that a shifted copy shows too.
@@ -63,22 +66,21 @@ uint8_t pattern(uint16_t segment, uint16_t offset) {
 
 // Function 46h: handle `target` refers to what handle `source` does.
 void force_duplicate(uint16_t source, uint16_t target) {
-    InterruptRegisters regs{};
-    regs[InterruptRegisters::kAh] = 0x46;
-    regs[InterruptRegisters::kBl] = uint8_t(source);
-    regs[InterruptRegisters::kCl] = uint8_t(target);
-    platform::call_interrupt(0x21, regs, regs);
+    CpuRegisters regs{};
+    regs.high(CpuRegisters::kAx) = 0x46;
+    regs[CpuRegisters::kBx] = source;
+    regs[CpuRegisters::kCx] = target;
+    dos(regs);
 }
 
 // Opens (function 3Dh, for reading) or creates (3Ch) the file `name` and returns its handle, or
 // 0 when DOS refused.
 uint16_t open_file(uint8_t function, const char* name) {
-    InterruptRegisters regs{};
-    regs[InterruptRegisters::kAh] = function;
-    regs[InterruptRegisters::kDh] = uint8_t(reinterpret_cast<uintptr_t>(name) >> 8);
-    regs[InterruptRegisters::kDl] = uint8_t(reinterpret_cast<uintptr_t>(name));
-    if (platform::call_interrupt(0x21, regs, regs) != 0) return 0;
-    return uint16_t(regs[InterruptRegisters::kAh] << 8 | regs[InterruptRegisters::kAl]);
+    CpuRegisters regs{};
+    regs.high(CpuRegisters::kAx) = function;
+    regs[CpuRegisters::kDx] = uint16_t(reinterpret_cast<uintptr_t>(name));
+    if (dos(regs) != 0) return 0;
+    return regs[CpuRegisters::kAx];
 }
 
 uint16_t near_offset(const void* p) {
@@ -109,21 +111,19 @@ int16_t run_in_hole(uint16_t report, uint16_t kb, const char* path, const char* 
 
     const platform::ExecParameterBlock block{
         0, near_offset(tail), psp.segment, 0x5C, psp.segment, 0x6C, psp.segment};
-    InterruptRegisters regs{};
-    regs[InterruptRegisters::kAh] = 0x4B;
-    regs[InterruptRegisters::kDh] = uint8_t(near_offset(path) >> 8);
-    regs[InterruptRegisters::kDl] = uint8_t(near_offset(path));
-    regs[InterruptRegisters::kBh] = uint8_t(near_offset(&block) >> 8);
-    regs[InterruptRegisters::kBl] = uint8_t(near_offset(&block));
+    CpuRegisters regs{};
+    regs.high(CpuRegisters::kAx) = 0x4B;
+    regs[CpuRegisters::kDx] = near_offset(path);
+    regs[CpuRegisters::kBx] = near_offset(&block);
     // The program writes to NUL: what it prints is not what this checks. The child inherits the
     // handle; ours needs it no more.
     if (const uint16_t null = open_file(0x3D, "NUL"); null != 0)
         force_duplicate(null, platform::kStandardOutput);
-    const int16_t exec_error = platform::call_interrupt(0x21, regs, regs);
+    const uint16_t exec_error = dos(regs);
     platform::print(report, "HOLE exec %d\n", exec_error);
-    regs[InterruptRegisters::kAh] = 0x4D;
-    platform::call_interrupt(0x21, regs, regs);
-    platform::print(report, "HOLE status %d\n", regs[InterruptRegisters::kAl]);
+    regs.high(CpuRegisters::kAx) = 0x4D;
+    dos(regs);
+    platform::print(report, "HOLE status %d\n", regs.low(CpuRegisters::kAx));
 
     // The child's process header: the first paragraph of the hole that begins with INT 20h and
     // names us as its parent.
@@ -148,11 +148,10 @@ int16_t run_in_hole(uint16_t report, uint16_t kb, const char* path, const char* 
 
 // Function 3Eh: HOLERUN closes its report itself rather than leave it to DOS as it ends.
 void close_file(uint16_t handle) {
-    InterruptRegisters regs{};
-    regs[InterruptRegisters::kAh] = 0x3E;
-    regs[InterruptRegisters::kBh] = uint8_t(handle >> 8);
-    regs[InterruptRegisters::kBl] = uint8_t(handle);
-    platform::call_interrupt(0x21, regs, regs);
+    CpuRegisters regs{};
+    regs.high(CpuRegisters::kAx) = 0x3E;
+    regs[CpuRegisters::kBx] = handle;
+    dos(regs);
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "model/environment.h"
-#include "model/parent_layout.h"
 #include "program_run.h"
+#include "tests/parent_layout/parent_layout.h"
 
 // A run in a laid-out arena, with the memory as the program found it.
 struct LaidOutRun {

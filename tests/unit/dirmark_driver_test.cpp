@@ -112,7 +112,7 @@ TEST(DirmarkDriverPathLimit, Run_LongestDirectoryStringOrStatus3) {
                 break;
             case 0x4A: {
                 const model::ResizeAnswer answer = machine.dos().resize_block(regs.es, regs.bx);
-                regs.bx = answer.largest;
+                regs.bx = answer.paragraphs;
                 if (answer.error != 0) {
                     regs.flags |= model::kCarryFlag;
                     regs.ax = answer.error;

@@ -40,7 +40,7 @@ TEST(Exec, LoadAndExecute_RecordsTheRequestAndRunsTheChild) {
     model::Machine machine(config);
     model::Registers regs = request_in(machine);
     regs.flags = model::kCarryFlag;
-    machine.interrupt(0x21, regs);
+    machine.issue_without_cpu(0x21, regs);
 
     ASSERT_EQ(machine.records().exec_requests.size(), 1u);
     const model::ExecRequest& request = machine.records().exec_requests[0];
@@ -62,7 +62,7 @@ TEST(Exec, LoadAndExecute_FailsWithTheChosenError) {
         config.exec_child = [&ran](model::Machine&, const model::ExecRequest&) { ran = true; };
         model::Machine machine(config);
         model::Registers regs = request_in(machine);
-        machine.interrupt(0x21, regs);
+        machine.issue_without_cpu(0x21, regs);
         EXPECT_NE(regs.flags & model::kCarryFlag, 0) << "error " << error;
         EXPECT_EQ(regs.ax, error);
         EXPECT_FALSE(ran) << "error " << error;
@@ -78,7 +78,7 @@ TEST(Exec, LoadAndExecute_LeavesEveryRegisterButCsIpChanged) {
         model::Machine machine(config);
         const model::Registers before = request_in(machine);
         model::Registers after = before;
-        machine.interrupt(0x21, after);
+        machine.issue_without_cpu(0x21, after);
         const std::string what = "error " + std::to_string(error);
         SCOPED_TRACE(what);
         EXPECT_EQ(after.cs, before.cs);
@@ -103,7 +103,7 @@ TEST(Exec, SubfunctionsTheModelLacksAreUnknown) {
     for (uint8_t al : {1, 3}) {
         model::Machine machine;
         model::Registers regs = request_in(machine, al);
-        machine.interrupt(0x21, regs);
+        machine.issue_without_cpu(0x21, regs);
         EXPECT_EQ(machine.records().unknown_services.size(), 1u) << "AL " << int(al);
         EXPECT_TRUE(machine.records().exec_requests.empty()) << "AL " << int(al);
     }

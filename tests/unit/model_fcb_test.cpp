@@ -142,7 +142,7 @@ TEST(FcbParse, Service_RegistersInAndOut) {
     regs.si = 0x10;
     regs.es = 0x2000;
     regs.di = 0x20;
-    machine.interrupt(0x21, regs);
+    machine.issue_without_cpu(0x21, regs);
     EXPECT_EQ(regs.ax, 0x2901);
     EXPECT_EQ(regs.si, 0x10 + 8);
     EXPECT_EQ(regs.di, 0x20);
@@ -171,7 +171,7 @@ TEST(FcbParse, Service_AreaOutsideTheProgramIsAStrayWrite) {
         regs.si = 0x81;
         regs.es = inside ? start.ds : uint16_t(start.ds - 0x10);
         regs.di = 0x5C;
-        machine.interrupt(0x21, regs);
+        machine.issue_without_cpu(0x21, regs);
         EXPECT_EQ(machine.records().stray_writes.empty(), inside)
             << (inside ? "inside" : "outside");
     }
@@ -183,7 +183,7 @@ TEST(FcbParse, Service_ControlBitsTheModelLacksAreUnknown) {
         model::Registers regs{};
         regs.ax = uint16_t(0x2900 | control);
         regs.ds = regs.es = 0x1000;
-        machine.interrupt(0x21, regs);
+        machine.issue_without_cpu(0x21, regs);
         EXPECT_EQ(machine.records().unknown_services.size(), 1u) << "AL " << int(control);
     }
 }

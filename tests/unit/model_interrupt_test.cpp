@@ -80,7 +80,7 @@ TEST_P(InterruptAnswer, Interrupt_AnswersOrFaults) {
     regs.ax = test.ax;
     regs.bx = 0x0010; // BL = 10h: an EGA information request for AH = 12h
 
-    machine.interrupt(test.number, regs);
+    machine.issue_without_cpu(test.number, regs);
 
     EXPECT_EQ(regs.ax, test.ax_after);
     const std::string& fault = machine.records().fault;
@@ -125,7 +125,7 @@ TEST(Interrupt, Unknown_ExpectedByTheTestIsOnlyRecorded) {
     model::Registers regs{};
     regs.ax = 0x5700;
 
-    machine.interrupt(0x21, regs);
+    machine.issue_without_cpu(0x21, regs);
 
     EXPECT_EQ(machine.records().fault, "");
     ASSERT_EQ(machine.records().unknown_services.size(), 1u);
@@ -140,7 +140,7 @@ TEST(Interrupt, Interrupt_VectorOffTheServiceNeedsACpu) {
     model::Registers regs{};
     regs.ax = 0x1A00;
 
-    machine.interrupt(0x10, regs);
+    machine.issue_without_cpu(0x10, regs);
 
     EXPECT_EQ(regs.ax, 0x1A00);
     EXPECT_NE(machine.records().fault.find("INT 10h through vector 1234:0000"), std::string::npos)

@@ -60,11 +60,11 @@ TEST_P(BiosVideo, Interrupt_AnswersAsTheCardsBiosDoes) {
     model::Machine machine(config);
 
     model::Registers combination = registers(0x1A00, 0xFFFF);
-    machine.interrupt(0x10, combination);
+    machine.issue_without_cpu(0x10, combination);
     model::Registers ega = registers(0x1200, 0xFF10, 0xFFFF);
-    machine.interrupt(0x10, ega);
+    machine.issue_without_cpu(0x10, ega);
     model::Registers equipment = registers(0);
-    machine.interrupt(0x11, equipment);
+    machine.issue_without_cpu(0x11, equipment);
     const uint8_t first = machine.port_in(kMonoStatusPort);
     uint8_t changing = 0;
     for (unsigned i = 1; i < kHwprobeStatusReads; ++i)
@@ -139,7 +139,7 @@ TEST(Bios, MemorySize_ReportsConfiguredKilobytes) {
     model::Machine machine(config);
     model::Registers regs = registers(0);
 
-    machine.interrupt(0x12, regs);
+    machine.issue_without_cpu(0x12, regs);
 
     EXPECT_EQ(regs.ax, 512);
     EXPECT_EQ(machine.memory().read_word(model::linear(0x40, 0x13)), 512);
@@ -152,7 +152,7 @@ TEST(Mouse, Reset_AnswersOnlyWithADriver) {
         model::Machine machine(config);
         model::Registers regs = registers(0);
 
-        machine.interrupt(0x33, regs);
+        machine.issue_without_cpu(0x33, regs);
 
         EXPECT_EQ(regs.ax, present ? 0xFFFF : 0x0000) << present;
         EXPECT_EQ(regs.bx, present ? 2 : kUntouched) << present;
@@ -175,7 +175,7 @@ TEST_P(DosVersion, GetVersion_ReportsMajorInAlMinorInAh) {
     model::Machine machine(config);
     model::Registers regs = registers(0x3000);
 
-    machine.interrupt(0x21, regs);
+    machine.issue_without_cpu(0x21, regs);
 
     EXPECT_EQ(regs.ax, GetParam().ax);
 }
@@ -193,7 +193,7 @@ TEST(Dos, SelectDisk_ChangesOnlyToValidDrivesAndAlwaysCountsLetters) {
     std::vector<uint8_t> answers;
     for (const uint8_t drive : {1, 0, 7}) {
         model::Registers regs = registers(0x0E00, kUntouched, kUntouched, drive);
-        machine.interrupt(0x21, regs);
+        machine.issue_without_cpu(0x21, regs);
         answers.push_back(uint8_t(regs.ax));
     }
 
@@ -280,7 +280,7 @@ struct RegisterCase {
     // What the call changes in the registers; `psp` is the loaded program's.
     std::function<void(Registers&, uint16_t psp)> out;
     std::string displayed = {}; // standard output afterwards
-    model::FarPointer vector_60h = model::Machine::service_entry(0x60);
+    dos_layout::FarAddress vector_60h = model::Machine::service_entry(0x60);
 };
 
 void clear_carry(Registers& regs) {
@@ -323,11 +323,11 @@ TEST_P(DosRegisters, Interrupt_ChangesOnlyWhatTheFunctionReturns) {
     Registers expected = regs;
     test.out(expected, psp);
 
-    machine.interrupt(0x21, regs);
+    machine.issue_without_cpu(0x21, regs);
 
     EXPECT_EQ(differences(expected, regs), "");
     EXPECT_EQ(machine.output(1), test.displayed);
-    const model::FarPointer vector = machine.memory().vector(0x60);
+    const dos_layout::FarAddress vector = machine.memory().vector(0x60);
     EXPECT_EQ(model::hex(vector.segment, 4) + ":" + model::hex(vector.offset, 4),
               model::hex(test.vector_60h.segment, 4) + ":" + model::hex(test.vector_60h.offset, 4));
     // A function the DOS lacks is an answer of that DOS, not a service the model leaves out.
@@ -522,7 +522,7 @@ TEST_P(WorstDosCall, Interrupt_ChangesWhatTheRowAllows) {
         machine.memory().write_bytes(model::linear(psp, kTextOffset), "Hi$");
         Registers regs = filled(psp);
         test.in(regs);
-        machine.interrupt(test.number, regs);
+        machine.issue_without_cpu(test.number, regs);
         ASSERT_EQ(machine.records().fault, "");
         after[worst] = regs;
     }
@@ -580,7 +580,7 @@ TEST_P(DosCurrentDirectory, CurrentDirectory_BufferMustBeTheProgramsAll64Bytes) 
     regs.ds = uint16_t(buffer >> 4);
     regs.si = uint16_t(buffer & 0xF);
 
-    machine.interrupt(0x21, regs);
+    machine.issue_without_cpu(0x21, regs);
 
     EXPECT_EQ(regs.flags & model::kCarryFlag, 0);
     EXPECT_EQ(machine.memory().read_bytes(buffer, uint32_t(test.text.size())), test.text);
@@ -619,7 +619,7 @@ TEST(Dos, Int20_EndsOnlyWithCsAtTheProcessHeader) {
         Registers regs = registers(0);
         regs.cs = uint16_t(psp + c.cs_past_psp);
 
-        machine.interrupt(0x20, regs);
+        machine.issue_without_cpu(0x20, regs);
 
         EXPECT_EQ(machine.records().terminated, c.ends);
         EXPECT_EQ(machine.records().fault.empty(), c.ends) << machine.records().fault;
@@ -675,7 +675,7 @@ TEST_P(DosResize, Resize_JoinsFreeBlocksAndAnswersAsDosDoes) {
     regs.es = test.segment;
     regs.flags = model::kCarryFlag; // success must clear it
 
-    machine.interrupt(0x21, regs);
+    machine.issue_without_cpu(0x21, regs);
 
     EXPECT_EQ((regs.flags & model::kCarryFlag) != 0, test.error != 0);
     if (test.error != 0) {
@@ -749,7 +749,7 @@ TEST(Dos, Resize_ChainPastSegmentFFFFh) {
         model::Registers regs = registers(0x4A00, c.paragraphs);
         regs.es = kBlock;
 
-        machine.interrupt(0x21, regs);
+        machine.issue_without_cpu(0x21, regs);
 
         EXPECT_EQ((regs.flags & model::kCarryFlag) != 0, c.error != 0);
         if (c.error != 0) {

@@ -110,7 +110,7 @@ TEST(WriteCheckEnvironment, SizeAfterTheLastResizeRequest) {
         regs.ax = 0x4A00;
         regs.bx = c.request;
         regs.es = environment;
-        machine.interrupt(0x21, regs);
+        machine.issue_without_cpu(0x21, regs);
         const uint32_t base = model::linear(environment, 0);
 
         machine.memory().note_program_write(base + c.last_allowed, 1);

@@ -1,5 +1,5 @@
 // Looking up a variable in the program's own environment.
-#include "platform/own_environment.h"
+#include "hwprobe/own_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace {
 
 std::optional<std::string> value_of(const char* name) {
-    return text_at(platform::find_environment_variable(name));
+    return text_at(hwprobe::find_environment_variable(name));
 }
 
 TEST(Environment, Find_FirstVariableOfExactlyThatName) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host_machine.h"
-#include "platform/own_environment.h"
+#include "hwprobe/own_environment.h"
 #include "platform/packed_text.h"
 #include "platform/services.h"
 
@@ -37,8 +37,8 @@ TEST_F(Print, Numbers_RightAlignedAndWidened) {
 }
 
 TEST_F(Print, Text_FarValueOrNull) {
-    platform::print(out, "(%s)(%s)(%s)", platform::find_environment_variable("TEXT"),
-                    platform::find_environment_variable("EMPTY"), platform::FarAddress{});
+    platform::print(out, "(%s)(%s)(%s)", hwprobe::find_environment_variable("TEXT"),
+                    hwprobe::find_environment_variable("EMPTY"), platform::FarAddress{});
     EXPECT_EQ(written(), "(C:\\COMMAND.COM)()((null))");
 }
 

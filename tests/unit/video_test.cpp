@@ -1,5 +1,5 @@
 // The video configuration as the detection finds it on each modelled card.
-#include "platform/video.h"
+#include "hwprobe/video.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 namespace {
 
 using model::VideoCard;
-namespace adapter = platform::adapter;
-namespace monitor = platform::monitor;
+namespace adapter = hwprobe::adapter;
+namespace monitor = hwprobe::monitor;
 
 class QueryVideoConfigPerCard : public testing::TestWithParam<hwprobe_cases::Card> {};
 
@@ -20,7 +20,7 @@ TEST_P(QueryVideoConfigPerCard, FindsTheCard) {
     model::MachineConfig config;
     config.video = c.card;
     HostMachine host{config};
-    const platform::VideoConfig video = platform::query_video_config();
+    const hwprobe::VideoConfig video = hwprobe::query_video_config();
     EXPECT_EQ(video.adapter_flags, c.adapter_flags);
     EXPECT_EQ(video.monitor_flags, c.monitor_flags);
     EXPECT_EQ(video.video_memory_kb, c.video_memory_kb);
@@ -51,7 +51,7 @@ TEST(QueryVideoConfig, EgaMemoryAndSwitches) {
                 regs.cx = c.switches;
             }
         });
-        const platform::VideoConfig video = platform::query_video_config();
+        const hwprobe::VideoConfig video = hwprobe::query_video_config();
         EXPECT_EQ(video.adapter_flags, adapter::kEga);
         EXPECT_EQ(video.monitor_flags, c.monitor_flags) << "switches " << int(c.switches);
         EXPECT_EQ(video.video_memory_kb, c.video_memory_kb) << "memory code " << int(c.memory);
@@ -68,7 +68,7 @@ TEST(QueryVideoConfig, UnknownCombinationAsksAsOlderBioses) {
         regs.ax = 0x001a;
         regs.bx = 0x00ff;
     });
-    const platform::VideoConfig video = platform::query_video_config();
+    const hwprobe::VideoConfig video = hwprobe::query_video_config();
     EXPECT_EQ(video.adapter_flags, adapter::kCga);
 }
 

@@ -17,7 +17,7 @@
 #include "model/hex.h"
 #include "model/loader.h"
 #include "model/machine.h"
-#include "model/parent_layout.h"
+#include "tests/parent_layout/parent_layout.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// What a modelled PC and its devices share: its configuration, a program's registers as a
-// service sees them, and what a run leaves behind.
+// The configuration of a modelled PC: its devices, its DOS, and where the DOSes we measured
+// differ.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/memory.h"
+#include "model/records.h"
+#include "model/registers.h"
 
 namespace model {
 
@@ -40,23 +41,6 @@ enum class ResizeOwner {
 };
 
 class Machine;
-struct Registers;
-
-// A service as a program calls it: its interrupt and AH on entry.
-struct ServiceId {
-    uint8_t number;
-    uint8_t function;
-
-    bool operator==(const ServiceId&) const = default;
-};
-
-// What a program handed DOS function 4Bh (load and execute).
-struct ExecRequest {
-    std::string path;       // the bytes before its NUL
-    uint16_t environment;   // the parameter block's segment; 0 asks for a copy of the caller's
-    std::string tail;       // the length byte, the text and the byte after it
-    std::string fcb1, fcb2; // the 16 bytes at each file control block pointer
-};
 
 struct MachineConfig {
     VideoCard video = VideoCard::kVgaColor;
@@ -106,60 +90,6 @@ struct MachineConfig {
     // kEveryChange for all of it. Optionally in one service only, for the tests of its call.
     uint32_t contract_changes = 0;
     std::optional<ServiceId> contract_changes_only_in;
-};
-
-// The program's registers as an interrupt handler sees them; carry is bit 0 of flags. A 386
-// program also has FS, GS and the upper halves of its 32-bit registers, which a handler may
-// change as well.
-struct Registers {
-    uint16_t ax, bx, cx, dx, si, di, bp, sp, ds, es, ss, cs, ip, flags;
-    uint16_t fs, gs;
-    uint16_t upper[8]; // bits 16-31 of EAX, EBX, ECX, EDX, ESI, EDI, EBP, ESP
-};
-
-// The FLAGS bits the model reads or sets.
-constexpr uint16_t kCarryFlag = 0x0001;
-constexpr uint16_t kTrapFlag = 0x0100;
-constexpr uint16_t kInterruptFlag = 0x0200;
-constexpr uint16_t kDirectionFlag = 0x0400;
-
-struct ResizeRequest {
-    uint16_t segment;
-    uint16_t paragraphs;
-    bool granted;
-};
-
-struct ServiceCall {
-    uint8_t number;
-    uint16_t ax;
-};
-
-// What DOS answers to a resize: error 0 on success, otherwise the DOS error code and the largest
-// size the block could have had.
-struct ResizeAnswer {
-    uint16_t error;
-    uint16_t largest;
-};
-
-// Everything a run leaves behind for the caller to check.
-struct Records {
-    std::map<uint16_t, std::string> output;
-    bool terminated = false;
-    uint8_t exit_status = 0;
-    bool ended_through_int20 = false;
-    std::string fault; // empty unless the run faulted
-    unsigned mouse_resets = 0;
-    std::vector<uint8_t> selected_disks;
-    std::vector<ResizeRequest> resize_requests;
-    std::vector<ServiceCall> unknown_services; // each also ends the run, unless expected
-    std::vector<MemoryRange> stray_writes;
-    std::vector<ExecRequest> exec_requests;
-    Registers exit_registers{}; // as the program called function 4Ch
-
-    // The first fault is the one that tells what went wrong; the rest follow from it.
-    void note_fault(std::string message) {
-        if (fault.empty()) fault = std::move(message);
-    }
 };
 
 } // namespace model

@@ -3,12 +3,12 @@
 
 #include "platform/types.h"
 
-namespace platform {
+namespace hwprobe {
 
 // DOS keeps an environment below 32 KB; a block with no closing NUL is not walked past that.
 constexpr uint16_t kEnvironmentLimit = 0x8000;
 
 // The address of the value of the first variable named exactly `name`, or the null address.
-FarAddress find_environment_variable(const char* name);
+platform::FarAddress find_environment_variable(const char* name);
 
-} // namespace platform
+} // namespace hwprobe

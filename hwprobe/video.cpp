@@ -1,9 +1,9 @@
 // The standard detection of the active display system through the video BIOS.
-#include "platform/video.h"
+#include "hwprobe/video.h"
 
 #include "platform/services.h"
 
-namespace platform {
+namespace hwprobe {
 
 namespace {
 
@@ -38,9 +38,9 @@ const Combination* find_combination(uint8_t code) {
 }
 
 bool vertical_sync_toggles() {
-    const uint8_t first = read_port(kMonochromeStatusPort) & kVerticalSync;
+    const uint8_t first = platform::read_port(kMonochromeStatusPort) & kVerticalSync;
     for (uint16_t i = 0; i < kSyncReads; ++i) {
-        if ((read_port(kMonochromeStatusPort) & kVerticalSync) != first) return true;
+        if ((platform::read_port(kMonochromeStatusPort) & kVerticalSync) != first) return true;
     }
     return false;
 }
@@ -67,19 +67,19 @@ constexpr SwitchMonitors kSwitchMonitors = [] {
 
 VideoConfig query_video_config() {
     // The display combination: VGA and MCGA BIOSes only.
-    const DisplayCombinationAnswer combination = read_display_combination();
+    const platform::DisplayCombinationAnswer combination = platform::read_display_combination();
     uint8_t code = combination.al == 0x1a ? combination.active : 0;
     const Combination* known = find_combination(code);
     if (known == nullptr && code != kMonochromeCode) {
         // An EGA, an older BIOS, or a code we do not know: ask for the EGA's information.
-        const EgaInformationAnswer ega = read_ega_information();
+        const platform::EgaInformationAnswer ega = platform::read_ega_information();
         if ((ega.bx & 0xff) != 0x10) {
             const uint16_t display =
                 (ega.bx >> 8) != 0 ? monitor::kMono : kSwitchMonitors.of[ega.cx & 0x0f];
             return {adapter::kEga, display, uint16_t(((ega.bx & 0x03) + 1) * 64)};
         }
         // The equipment word's initial video mode, bits 4-5: 3 is monochrome.
-        code = (equipment_word() & 0x30) == 0x30 ? kMonochromeCode : kCga.code;
+        code = (platform::equipment_word() & 0x30) == 0x30 ? kMonochromeCode : kCga.code;
         known = &kCga;
     }
     // A Hercules card toggles the vertical sync bit of its status port; an MDA never does.
@@ -87,4 +87,4 @@ VideoConfig query_video_config() {
     return {known->adapter_flags, known->monitor_flags, uint16_t(known->memory_units * 4)};
 }
 
-} // namespace platform
+} // namespace hwprobe

@@ -1,16 +1,17 @@
 // Looking up a variable in the program's own environment block.
-#include "platform/own_environment.h"
+#include "hwprobe/own_environment.h"
 
 #include "platform/services.h"
 
-namespace platform {
+namespace hwprobe {
 
-FarAddress find_environment_variable(const char* name) {
-    const uint16_t segment = own_header_word(ProgramSegmentPrefix::kEnvironmentSegment);
+platform::FarAddress find_environment_variable(const char* name) {
+    const uint16_t segment =
+        platform::own_header_word(platform::ProgramSegmentPrefix::kEnvironmentSegment);
     if (segment == 0) return {};
     // Past the limit the block reads as NULs, which ends every walk below.
     auto byte_at = [segment](uint16_t offset) -> char {
-        return offset < kEnvironmentLimit ? char(read_byte({segment, offset})) : '\0';
+        return offset < kEnvironmentLimit ? char(platform::read_byte({segment, offset})) : '\0';
     };
     for (uint16_t offset = 0;;) {
         uint16_t i = 0;
@@ -25,4 +26,4 @@ FarAddress find_environment_variable(const char* name) {
     }
 }
 
-} // namespace platform
+} // namespace hwprobe

@@ -1,6 +1,6 @@
 // Memory arenas around the command interpreter that started the program: where its environment
 // lies, what lies between, where the chain ends or breaks, and what its process header names.
-#include "model/parent_layout.h"
+#include "tests/parent_layout/parent_layout.h"
 
 #include <stdexcept>
 
@@ -63,7 +63,7 @@ std::vector<uint16_t> lay_out_parent(Machine& machine, const std::vector<LaidBlo
     }
     if (named != Named::kEnvironment) {
         const uint16_t field = named == Named::kOther ? segment_of(Role::kOther) : 0;
-        machine.memory().write_word(linear(interpreter, kPspEnvironment), field);
+        machine.memory().write_word(linear(interpreter, Psp::kEnvironmentSegment), field);
     }
     load();
     for (size_t i = 0; i < blocks.size(); ++i)

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-namespace platform {
+namespace hwprobe {
 
 struct VideoConfig {
     uint16_t adapter_flags;
@@ -21,4 +21,4 @@ constexpr uint16_t kMono = 0x01, kColor = 0x02, kEnhancedColor = 0x04, kAnalogMo
 
 VideoConfig query_video_config();
 
-} // namespace platform
+} // namespace hwprobe

@@ -1,0 +1,109 @@
+// DOS's and the PC BIOS's layouts and numbers, as both the programs and the modelled PC read
+// them: the process header, file control blocks, the arena's block headers, the BIOS data area,
+// the FLAGS bits, the error codes and the interrupt numbers. Freestanding (no library but
+// <stdint.h>), so that the programs built for DOS include it as the model does.
+#pragma once
+
+#include <stdint.h>
+
+namespace dos_layout {
+
+// A real-mode address; the byte it names lies at segment * 16 + offset.
+struct FarAddress {
+    uint16_t segment;
+    uint16_t offset;
+
+    bool is_null() const { return segment == 0 && offset == 0; }
+    FarAddress advanced(uint16_t bytes) const { return {segment, uint16_t(offset + bytes)}; }
+    bool operator==(const FarAddress&) const = default;
+};
+
+constexpr uint16_t kParagraphBytes = 16;
+
+// The 256-byte process header at the start of every program's memory block.
+struct ProgramSegmentPrefix {
+    static constexpr uint16_t kSizeBytes = 0x100;
+    static constexpr uint16_t kParagraphs = kSizeBytes / kParagraphBytes;
+    static constexpr uint16_t kBlockEndSegment = 0x02;    // first segment past the block
+    static constexpr uint16_t kParentSegment = 0x16;      // process header of the parent
+    static constexpr uint16_t kHandles = 0x18;            // the 20-byte job file table
+    static constexpr uint16_t kEnvironmentSegment = 0x2C; // the program's environment block
+    static constexpr uint16_t kDosCall = 0x50;            // INT 21h, RETF
+    static constexpr uint16_t kFcb1 = 0x5C;               // first file control block
+    static constexpr uint16_t kFcb2 = 0x6C;               // second file control block
+    static constexpr uint16_t kTailLength = 0x80;         // length of the command tail
+    static constexpr uint16_t kTailText = 0x81;           // command tail, ended by CR
+    static constexpr uint16_t kTailCapacity = 127;
+
+    uint16_t segment;
+
+    FarAddress at(uint16_t offset) const { return {segment, offset}; }
+};
+
+// Drive byte, eight name and three extension characters: what function 29h writes.
+constexpr uint8_t kFcbNameBytes = 12;
+// The area a program hands over for one file control block, and each of the two in a process
+// header.
+constexpr uint8_t kFcbAreaBytes = 16;
+
+// The 16-byte header in front of every block of the DOS memory arena.
+struct MemoryControlBlock {
+    static constexpr uint8_t kSignatureMiddle = 'M';
+    static constexpr uint8_t kSignatureLast = 'Z';
+    static constexpr uint16_t kFreeOwner = 0;
+    static constexpr uint16_t kSignature = 0x00;      // 'M', or 'Z' for the last block
+    static constexpr uint16_t kOwner = 0x01;          // owning process header, 0 when free
+    static constexpr uint16_t kSizeParagraphs = 0x03; // block size, header excluded
+    static constexpr uint16_t kName = 0x08;           // program name (DOS 4 and later)
+    static constexpr uint16_t kNameBytes = 8;
+
+    uint16_t segment;
+
+    FarAddress at(uint16_t offset) const { return {segment, offset}; }
+    uint16_t block_segment() const { return uint16_t(segment + 1); }
+};
+
+// The fields of the BIOS data area that the BIOS keeps beside its answers to 11h, 12h and 10h.
+struct BiosDataArea {
+    static constexpr uint16_t kSegment = 0x0040;
+    static constexpr uint16_t kEquipment = 0x10; // the equipment word, as interrupt 11h answers
+    static constexpr uint16_t kMemoryKb = 0x13;  // conventional memory, as interrupt 12h answers
+    static constexpr uint16_t kVideoMode = 0x49; // the current video mode
+    static constexpr uint16_t kCrtcPort = 0x63;  // the display controller's index port
+};
+
+// The FLAGS bits.
+constexpr uint16_t kCarryFlag = 0x0001;
+constexpr uint16_t kTrapFlag = 0x0100;
+constexpr uint16_t kInterruptFlag = 0x0200;
+constexpr uint16_t kDirectionFlag = 0x0400;
+
+// The DOS error codes, in AX with the carry flag set.
+constexpr uint16_t kErrorInvalidFunction = 0x01;
+constexpr uint16_t kErrorFileNotFound = 0x02;
+constexpr uint16_t kErrorPathNotFound = 0x03;
+constexpr uint16_t kErrorAccessDenied = 0x05;
+constexpr uint16_t kErrorArenaTrashed = 0x07;
+constexpr uint16_t kErrorNoMemory = 0x08;
+constexpr uint16_t kErrorBadBlock = 0x09;
+constexpr uint16_t kErrorBadEnvironment = 0x0A;
+constexpr uint16_t kErrorBadFormat = 0x0B;
+constexpr uint16_t kErrorInvalidDrive = 0x0F;
+
+// The interrupts the tools issue, and the timer's.
+constexpr uint8_t kTimerInterrupt = 0x08;
+constexpr uint8_t kVideoInterrupt = 0x10;
+constexpr uint8_t kEquipmentInterrupt = 0x11;
+constexpr uint8_t kMemorySizeInterrupt = 0x12;
+constexpr uint8_t kTerminateInterrupt = 0x20;
+constexpr uint8_t kDosInterrupt = 0x21;
+constexpr uint8_t kMouseInterrupt = 0x33;
+
+// What DOS function 4Ah (resize memory block) answers: error 0 when it granted the request, else
+// the DOS error code; and the paragraphs in BX, on a refusal the largest the block could have.
+struct ResizeAnswer {
+    uint16_t error;
+    uint16_t paragraphs;
+};
+
+} // namespace dos_layout

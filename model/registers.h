@@ -1,0 +1,34 @@
+// A program's registers as a service sees them, the FLAGS bits the model reads or sets, and the
+// name of a service as a program calls it.
+#pragma once
+
+#include <cstdint>
+
+#include "dos_layout/dos_layout.h"
+
+namespace model {
+
+// The program's registers as an interrupt handler sees them; carry is bit 0 of flags. A 386
+// program also has FS, GS and the upper halves of its 32-bit registers, which a handler may
+// change as well.
+struct Registers {
+    uint16_t ax, bx, cx, dx, si, di, bp, sp, ds, es, ss, cs, ip, flags;
+    uint16_t fs, gs;
+    uint16_t upper[8]; // bits 16-31 of EAX, EBX, ECX, EDX, ESI, EDI, EBP, ESP
+};
+
+// The FLAGS bits the model reads or sets, by their layout names.
+using dos_layout::kCarryFlag;
+using dos_layout::kDirectionFlag;
+using dos_layout::kInterruptFlag;
+using dos_layout::kTrapFlag;
+
+// A service as a program calls it: its interrupt and AH on entry.
+struct ServiceId {
+    uint8_t number;
+    uint8_t function;
+
+    bool operator==(const ServiceId&) const = default;
+};
+
+} // namespace model
