@@ -30,7 +30,11 @@ repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
 transcript=$work/transcript.txt
 sed "s/@VERSION@/$version/" "$repo/tests/golden/demo_log.txt" >"$transcript"
 log_screen=$work/log_screen.txt
-sed "s/@VERSION@/$version/" "$repo/tests/golden/demo_log_screen.txt" >"$log_screen"
+# A line "child-blank>" is the empty row that a second shell writes to the screen as it starts
+# (DOS_CHILD_SHELL_BLANK_LINE), here BATRUN's child: kept as an empty line where it does.
+child_blank='/^child-blank>$/d'
+[[ $DOS_CHILD_SHELL_BLANK_LINE -eq 1 ]] && child_blank='s/^child-blank>$//'
+sed -e "s/@VERSION@/$version/" -e "$child_blank" "$repo/tests/golden/demo_log_screen.txt" >"$log_screen"
 # The unpacked files in a folder below the root, so that CWD has something to bring back; the
 # floppy's files in its root.
 mkdir "$work/BATTOOLS"

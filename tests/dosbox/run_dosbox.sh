@@ -61,6 +61,8 @@ DOS_ENGINE=${DOS_ENGINE:-dosbox}
 #   DOS_CHILD_SHELL_REDIRECTS   1 when a second shell's output can be redirected to a file (0:
 #                               what its internal commands write is lost, so a scenario lets it
 #                               write files itself)
+#   DOS_CHILD_SHELL_BLANK_LINE  1 when a second shell that runs a batch file writes an empty row
+#                               to the screen as it starts
 #   DOS_MOUNTS                  1 when a batch can make a folder of C: another drive (MOUNT D D)
 #                               and a floppy image drive A: (IMGMOUNT)
 #   DOS_FOLDER_DRIVES           how a folder D of C: becomes drive D:: mount (the batch says

@@ -26,6 +26,9 @@ DOS_LAST_DRIVE=C
 # A FreeCOM whose standard output is redirected loses what its internal commands write (ECHO,
 # SET, to that file or another): a child shell's output is seen only in files it writes itself.
 DOS_CHILD_SHELL_REDIRECTS=0
+# A second FreeCOM (BATRUN's child, COMMAND /C) writes an empty row to the screen as it starts,
+# before the batch file's first line: its echo is on until the batch's @ECHO OFF.
+DOS_CHILD_SHELL_BLANK_LINE=1
 # No MOUNT or IMGMOUNT: the drives are the ones the runner boots with. A folder D of C: is also
 # a second hard disk, D: (FreeDOS gives the first partition of each disk a letter in turn), and
 # after the run the folder holds what D: held: the two are not one folder while the batch runs.
