@@ -28,6 +28,9 @@ DOS_BOOT_FLOPPY=0
 # With a floppy image on A: and C: current: C: and A: each its device's only letter (AX 4400h),
 # B: and D: invalid (AX 0Fh).
 DOS_FLOPPY_DRIVE_MAP=("0 17408" "0 17408" "1 15" "0 17408" "1 15")
+# It boots no DOS of its own from a floppy.
+DOS_NO_HARD_DISK_BOOT=0
+DOS_NO_HARD_DISK_DRIVE_MAP=()
 DOS_MOUSE_DRIVER=1
 DOS_NO_MOUSE_MACHINES=()
 DOS_TANDY_KB=608
