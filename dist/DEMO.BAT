@@ -150,9 +150,13 @@ SET DRV=
 %DEMOSAY% DEMO: DIRMARK again, on the drive that TOPDISK left current:
 REM C:DIRMARK, with the drive DIRMARK noted, runs the DIRMARK in the current
 REM directory of that drive, which TOPDISK does not change; where none is
-REM there, the PATH finds it.
-IF EXIST %DEMODRV%DIRMARK.COM %DEMODRV%DIRMARK
-IF NOT EXIST %DEMODRV%DIRMARK.COM DIRMARK
+REM there, the PATH finds it. Jumped to, not run under IF, as the pauses are.
+IF NOT EXIST %DEMODRV%DIRMARK.COM GOTO MARKPATH
+%DEMODRV%DIRMARK
+GOTO MARKAGAIN
+:MARKPATH
+DIRMARK
+:MARKAGAIN
 %DEMODRV%
 CD %DEMOCWD%
 ECHO    TOPDISK left %DRV% current, as DIRMARK noted there.>>%DEMOLOG%

@@ -30,11 +30,7 @@ repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
 transcript=$work/transcript.txt
 sed "s/@VERSION@/$version/" "$repo/tests/golden/demo_log.txt" >"$transcript"
 log_screen=$work/log_screen.txt
-# A line "child-blank>" is the empty row that a second shell writes to the screen as it starts
-# (DOS_CHILD_SHELL_BLANK_LINE), here BATRUN's child: kept as an empty line where it does.
-child_blank='/^child-blank>$/d'
-[[ $DOS_CHILD_SHELL_BLANK_LINE -eq 1 ]] && child_blank='s/^child-blank>$//'
-sed -e "s/@VERSION@/$version/" -e "$child_blank" "$repo/tests/golden/demo_log_screen.txt" >"$log_screen"
+sed "s/@VERSION@/$version/" "$repo/tests/golden/demo_log_screen.txt" >"$log_screen"
 # The unpacked files in a folder below the root, so that CWD has something to bring back; the
 # floppy's files in its root.
 mkdir "$work/BATTOOLS"
@@ -79,7 +75,10 @@ logs=("$work/BATTOOLS/LOG.TXT=$own_shell" "$work/LOGSCR.TXT=$own_shell-screen"
 if [[ $DOS_MOUNTS -eq 1 ]]; then
     logs+=("$work/FLOPPY.TXT=$own_shell")
 fi
-if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript" "$log_screen" \
+# The empty row of a second shell as it starts, where the engine's shell writes one.
+child_blank=()
+[[ $DOS_CHILD_SHELL_BLANK_LINE -eq 1 ]] && child_blank=(--child-blank-line)
+if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "${child_blank[@]}" "$transcript" "$log_screen" \
     "$DOS_PAUSE_PROMPT" "$DOS_LAST_DRIVE:" "${logs[@]}"; then
     dos_fail "DEMO.BAT did not show what the transcript says${4:+; the logs are kept in $work}"
 fi
