@@ -108,6 +108,9 @@ PAUSE
 
 ECHO == DIRMARK: the current drive and directory into DRV and CWD>>%DEMOLOG%
 SET DEMODRV=
+REM DEMOVAL is set again before each use: its room in the environment is
+REM left to DRV and CWD (a second command interpreter may have little).
+SET DEMOVAL=
 %DEMOSAY% DEMO: DIRMARK writes its banner and messages to the screen:
 DIRMARK
 IF ERRORLEVEL 4 GOTO MARKSTART
@@ -142,16 +145,20 @@ PAUSE
 ECHO.>>%DEMOLOG%
 ECHO == TOPDISK: the last drive becomes the current drive>>%DEMOLOG%
 IF "%DEMODRV%"=="" GOTO TOPSKIP
-REM On the last drive the programs are found through the PATH only.
-SET DEMOPATH=%PATH%
-SET PATH=%DEMODRV%%DEMOCWD%;%PATH%
 TOPDISK>>%DEMOLOG%
 SET DRV=
 %DEMOSAY% DEMO: DIRMARK again, on the drive that TOPDISK left current:
+REM C:DIRMARK, with the drive DIRMARK noted, runs the DIRMARK in the current
+REM directory of that drive, which TOPDISK does not change; where none is
+REM there, the PATH finds it. Jumped to, not run under IF, as the pauses are.
+IF NOT EXIST %DEMODRV%DIRMARK.COM GOTO MARKPATH
+%DEMODRV%DIRMARK
+GOTO MARKAGAIN
+:MARKPATH
 DIRMARK
+:MARKAGAIN
 %DEMODRV%
 CD %DEMOCWD%
-SET PATH=%DEMOPATH%
 ECHO    TOPDISK left %DRV% current, as DIRMARK noted there.>>%DEMOLOG%
 REM No apostrophe in what ECHO shows: FreeCOM 0.82 drops such a line.
 ECHO    With DRV and CWD of the first DIRMARK the demo came back to:>>%DEMOLOG%
@@ -162,6 +169,8 @@ GOTO TOPDONE
 :TOPSKIP
 ECHO    Skipped: without DRV and CWD the demo could not come back.>>%DEMOLOG%
 :TOPDONE
+SET DEMODRV=
+SET DEMOCWD=
 IF NOT "%DEMOWAIT%"=="1" GOTO WAITED4
 PAUSE
 :WAITED4
@@ -194,9 +203,6 @@ ECHO DEMO: done; the log was written to %DEMOLOG%, from this folder:
 CD
 :LOGGED
 SET DEMOVAL=
-SET DEMODRV=
-SET DEMOCWD=
-SET DEMOPATH=
 SET DEMOLOG=
 SET DEMOSAY=
 SET DEMOWAIT=

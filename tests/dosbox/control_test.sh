@@ -140,17 +140,22 @@ case $case_name in
         expect_failure "a HWPROBE.COM that ends with 7" 'HWPROBE\.COM A: expected status [0-9]+, got 7$' \
             scenario hwprobe_test.sh "$faults/HWPROBE.COM" "$work/scenario"
         ;;
-    # topdisk: a program that prints the banner exactly and leaves the drive as it was.
+    # topdisk: a program that prints the banner exactly and leaves the drive as it was: where the
+    # scenario starts on another drive than the last, or from B: with one floppy and no hard disk.
     topdisk_selects_nothing)
-        if [[ $DOS_LAST_DRIVE == C ]]; then
+        patterns=()
+        [[ $DOS_LAST_DRIVE != C ]] && patterns+=('^FAIL .* plain: current drive afterwards: C:')
+        [[ $DOS_NO_HARD_DISK_BOOT -eq 1 ]] &&
+            patterns+=("^FAIL .* one floppy, no hard disk, from B:, A:'s phantom: current drive afterwards: B:, not A:$")
+        if [[ ${#patterns[@]} -eq 0 ]]; then
             echo "not here: the scenario starts on C:, $DOS_ENGINE_NAME's last drive, so a TOPDISK" \
                 "that selects nothing leaves the drive TOPDISK would"
             exit 77
         fi
         banner_only >"$faults/TOPDISK.COM"
         expect_failure "a TOPDISK.COM that prints its banner and selects nothing" \
-            'plain: current drive afterwards: C:' \
-            scenario topdisk_test.sh "$faults/TOPDISK.COM" "$work/scenario"
+            "$(printf '%s\n' "${patterns[@]}")" \
+            scenario topdisk_test.sh "$faults/TOPDISK.COM" "$program_dir/DRVMAP.COM" "$work/scenario"
         ;;
     # batrun: a batrun that does not shrink before EXEC (BATKEEP.EXE), with its header as linked
     # and one that asks for FFFFh paragraphs; and batrun itself against a link that keeps one

@@ -75,7 +75,10 @@ logs=("$work/BATTOOLS/LOG.TXT=$own_shell" "$work/LOGSCR.TXT=$own_shell-screen"
 if [[ $DOS_MOUNTS -eq 1 ]]; then
     logs+=("$work/FLOPPY.TXT=$own_shell")
 fi
-if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript" "$log_screen" \
+# The empty row of a second shell as it starts, where the engine's shell writes one.
+child_blank=()
+[[ $DOS_CHILD_SHELL_BLANK_LINE -eq 1 ]] && child_blank=(--child-blank-line)
+if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "${child_blank[@]}" "$transcript" "$log_screen" \
     "$DOS_PAUSE_PROMPT" "$DOS_LAST_DRIVE:" "${logs[@]}"; then
     dos_fail "DEMO.BAT did not show what the transcript says${4:+; the logs are kept in $work}"
 fi

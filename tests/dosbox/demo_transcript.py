@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compares the logs of DEMO.BAT with the expected transcript.
 
-usage: demo_transcript.py TRANSCRIPT LOG_SCREEN PAUSE_PROMPT LAST_DRIVE LOG=SHELL...
+usage: demo_transcript.py [--child-blank-line] TRANSCRIPT LOG_SCREEN PAUSE_PROMPT LAST_DRIVE LOG=SHELL...
        demo_transcript.py sample TRANSCRIPT LOG=SHELL...
 
 LOG_SCREEN is the expected screen of a run with a log (each line the demo writes there, and
@@ -18,7 +18,9 @@ log and with NOPAUSE set, whose last rows must be the transcript's last lines, w
 PAUSE among them; "paused" a screen read after a run without a log and without NOPAUSE, where
 each part the screen still shows must end with PAUSE's prompt, and the last part without one.
 In the transcript <value> stands for any text within one line (what depends on the machine),
-and a line that begins with "own>" or "second>" belongs only to the runs in that shell.
+and a line that begins with "own>" or "second>" belongs only to the runs in that shell. A line
+"child-blank>" is the empty row that a second shell writes to the screen as it starts (BATRUN's
+child): an empty line with --child-blank-line (the engine's DOS_CHILD_SHELL_BLANK_LINE), else none.
 TOPDISK's banner ends its lines with LF CR, every other line ends with CR LF; both count as one
 line end. In the shell's own runs the directory shown after each return must also be the one
 that DIRMARK noted, and TOPDISK must have left LAST_DRIVE current.
@@ -32,6 +34,9 @@ import re
 import sys
 
 failed = False
+child_blank_line = "--child-blank-line" in sys.argv
+if child_blank_line:
+    sys.argv.remove("--child-blank-line")
 
 
 def fail(message):
@@ -43,6 +48,9 @@ def fail(message):
 def expected(transcript, shell):
     lines = []
     for line in open(transcript).read().split("\n"):
+        if line == "child-blank>":
+            lines += [""] if child_blank_line else []
+            continue
         match = re.match(r"^(own|second)> ?(.*)$", line)
         if not match:
             lines.append(line)

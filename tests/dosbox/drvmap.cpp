@@ -1,5 +1,7 @@
 // DRVMAP.COM: what DOS function 44h, AL = 0Eh (get logical drive map) answers for the current
-// drive and for A: to D:, one line each: the drive (0 = current, 1 = A:), the carry and AX.
+// drive and for A: to D:, one line each: the drive (0 = current, 1 = A:), the carry and AX; then
+// the current drive (1 = A:), read without touching a disk, which a shell's CD would do (on a
+// floppy's phantom letter that stops at a disk prompt).
 #include "platform/program.h"
 #include "platform/services.h"
 #include "platform/text_stream.h"
@@ -13,5 +15,7 @@ int16_t program_main() {
         platform::print(platform::kStandardOutput, "drive %d carry %d ax %d\n", int(drive),
                         int(carry), int(regs[platform::CpuRegisters::kAx]));
     }
+    platform::print(platform::kStandardOutput, "current drive %d\n",
+                    int(platform::current_drive()) + 1);
     return 0;
 }

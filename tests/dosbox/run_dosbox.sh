@@ -2,7 +2,7 @@
 # Runs one batch file on a DOS with no window and no sound, then returns so the caller can read
 # the files the batch wrote on C:.
 #
-#   run_dosbox.sh MACHINE DIR BATCH
+#   [DOS_NO_HARD_DISK=1] run_dosbox.sh MACHINE DIR BATCH
 #
 # DOS_ENGINE picks the DOS, one of the files engines/ENGINE.sh (default dosbox): dosbox (the
 # Debian package; DOSBOX names the program, default dosbox from PATH), dosbox-x (the npm package
@@ -14,7 +14,9 @@
 # DOSBOX_TIMEOUT seconds (default 30), 1 for anything else, a crash of the engine or an engine
 # that is not installed included; the console's last lines go to stderr on failure. Where the
 # engine mounts (DOS_MOUNTS), a relative path in MOUNT names a folder in DIR, so a batch can make
-# another drive of one: MOUNT D D.
+# another drive of one: MOUNT D D. DOS_NO_HARD_DISK=1, where the engine can (its fact
+# DOS_NO_HARD_DISK_BOOT), boots DOS from its one floppy with no hard disk: DIR's files are then
+# on that floppy, A:, where the batch runs and writes, and there is no C:.
 #
 # Sourced instead of run, it only defines the engine's facts and the helpers below, which the
 # scenario scripts share:
@@ -61,6 +63,8 @@ DOS_ENGINE=${DOS_ENGINE:-dosbox}
 #   DOS_CHILD_SHELL_REDIRECTS   1 when a second shell's output can be redirected to a file (0:
 #                               what its internal commands write is lost, so a scenario lets it
 #                               write files itself)
+#   DOS_CHILD_SHELL_BLANK_LINE  1 when a second shell that runs a batch file writes an empty row
+#                               to the screen as it starts
 #   DOS_MOUNTS                  1 when a batch can make a folder of C: another drive (MOUNT D D)
 #                               and a floppy image drive A: (IMGMOUNT)
 #   DOS_FOLDER_DRIVES           how a folder D of C: becomes drive D:: mount (the batch says
@@ -71,6 +75,8 @@ DOS_ENGINE=${DOS_ENGINE:-dosbox}
 #   DOS_FLOPPY_DRIVE_MAP        what function 44h, AL = 0Eh (get logical drive map) answers with
 #                               a floppy on A: and C: current, for the current drive and A: to
 #                               D:, each "CARRY AX" in decimal
+#   DOS_NO_HARD_DISK_BOOT       1 when the engine runs a batch with DOS_NO_HARD_DISK=1 (above)
+#   DOS_NO_HARD_DISK_DRIVE_MAP  what 44h, 0Eh answers there, as DOS_FLOPPY_DRIVE_MAP has it
 #   DOS_MOUSE_DRIVER            1 when DOS has a mouse driver, but on DOS_NO_MOUSE_MACHINES
 #   DOS_TANDY_KB                the conventional memory of machine tandy, where it runs
 #   DOS_COM_START_WRITES        1 when DOS writes a .COM's entry point and a zero word at its
@@ -194,6 +200,10 @@ run_dosbox() {
         # An engine quietly falls back to its default machine on a name it does not know, which
         # would make a typo look like a wrong answer from the program under test.
         echo "run_dosbox: $DOS_ENGINE_NAME has no machine '$machine'" >&2
+        return 1
+    fi
+    if [[ ${DOS_NO_HARD_DISK:-0} == 1 && $DOS_NO_HARD_DISK_BOOT -ne 1 ]]; then
+        echo "run_dosbox: $DOS_ENGINE_NAME boots no DOS without a hard disk (DOS_NO_HARD_DISK)" >&2
         return 1
     fi
     dir=$(cd "$2" && pwd) || return 1

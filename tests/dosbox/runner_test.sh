@@ -22,6 +22,18 @@ expect_run_status() {
     fi
 }
 
+# Checks that each file of DIR that a ROW names ("FILE WHAT") holds WHAT, one line.
+#   expect_files DIR ROW...
+expect_files() {
+    local dir=$1 row file want got
+    shift
+    for row in "$@"; do
+        read -r file want <<<"$row"
+        got=$(tr -d '\r' <"$dir/$file" 2>/dev/null || true)
+        [[ $got == "$want" ]] || dos_fail "after the run ${dir##*/}/$file holds '${got:-nothing}', not '$want'"
+    done
+}
+
 # A batch that makes a folder and a file in it, rewrites a file, deletes one and leaves one,
 # writes into empty folders, removes one, writes on drive D: (the folder D, made a drive as the
 # engine's DOS_FOLDER_DRIVES says) and lists the shell's variables.
@@ -47,11 +59,7 @@ files=(
     "D/KEPT.TXT    on d"
     "D/MADE.TXT    made on d"
 )
-for row in "${files[@]}"; do
-    read -r file want <<<"$row"
-    got=$(tr -d '\r' <"$dir/$file" 2>/dev/null || true)
-    [[ $got == "$want" ]] || dos_fail "after the run $file holds '${got:-nothing}', not '$want'"
-done
+expect_files "$dir" "${files[@]}"
 [[ ! -e $dir/GONE.TXT ]] || dos_fail "GONE.TXT, deleted by the batch, is still there"
 [[ ! -e $dir/OLD ]] || dos_fail "OLD, removed by the batch, is still there"
 variables=$(tr -d '\r' <"$dir/SET.TXT" 2>/dev/null || true)
@@ -97,6 +105,26 @@ mkdir -p "$dir"
 printf '\xFE\xD0\xCD\x20' >"$dir/GRP4.COM" # FE /2 with a register operand, then int 20h
 dos_write "$dir/TEST.BAT" '@echo off' 'GRP4.COM' 'echo after>AFTER.TXT'
 DOSBOX_TIMEOUT=3 expect_run_status "$DOS_BAD_INSTRUCTION_STATUS" "$DOS_MACHINE" "$dir" TEST.BAT
+
+# With no hard disk (DOS_NO_HARD_DISK=1): the folder is the boot floppy's A:, current, and comes
+# back without the floppy's own files; a folder holding one of their names is refused, and so is
+# the option on an engine that cannot boot so.
+dir=$work/no_hard_disk
+mkdir -p "$dir"
+printf 'old\r\n' >"$dir/CHANGED.TXT"
+printf 'gone\r\n' >"$dir/GONE.TXT"
+dos_write "$dir/TEST.BAT" '@echo off' 'echo new>CHANGED.TXT' 'del GONE.TXT' 'mkdir NEW' \
+    'echo made>A:\NEW\MADE.TXT' 'cd >A:\CD.TXT'
+if [[ $DOS_NO_HARD_DISK_BOOT -eq 1 ]]; then
+    DOS_NO_HARD_DISK=1 expect_run_status 0 "$DOS_MACHINE" "$dir" TEST.BAT
+    expect_files "$dir" "CHANGED.TXT new" "NEW/MADE.TXT made" "CD.TXT A:\\"
+    for file in GONE.TXT KERNEL.SYS COMMAND.COM CONFIG.SYS AUTOEXEC.BAT README.TXT RUNDONE.TXT \
+        RUNBACK.TXT; do
+        [[ ! -e $dir/$file ]] || dos_fail "no hard disk: after the run the folder holds $file"
+    done
+    printf 'x\r\n' >"$dir/CONFIG.SYS"
+fi
+DOS_NO_HARD_DISK=1 expect_run_status 1 "$DOS_MACHINE" "$dir" TEST.BAT
 
 expect_run_status 1 "$DOS_MACHINE" "$dir" NONE.BAT
 expect_run_status 1 no_such_machine "$dir" TEST.BAT

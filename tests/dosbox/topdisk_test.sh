@@ -4,7 +4,10 @@
 # redirected banner is exactly the banner's bytes, and arguments change nothing. With a floppy
 # on A: (an image the batch mounts, or the floppy DOS booted from), DRVMAP.COM shows what the
 # engine's drive map (44h, 0Eh) answers (DOS_FLOPPY_DRIVE_MAP), which the model's machines of
-# these DOSes answer too, and TOPDISK still ends on the last drive.
+# these DOSes answer too, and TOPDISK still ends on the last drive. Where the engine boots from
+# its one floppy with no hard disk (DOS_NO_HARD_DISK_BOOT), B: is A:'s phantom and TOPDISK must
+# end on the letter the drive map names for B: (A:), started from A: or from B: (where a TOPDISK
+# that ended on the phantom left a batch file): a disk prompt waits there otherwise.
 #
 #   topdisk_test.sh TOPDISK.COM DRVMAP.COM [WORK_DIR]
 set -euo pipefail
@@ -54,16 +57,54 @@ for run in 1 2; do
 done
 [[ -f $work/AFTER.TXT ]] || dos_fail "the batch file did not go on after TOPDISK"
 
-# The current drive (C:), then A: to D:, each: the carry and AX, as the engine file has them.
-map_lines=()
-for drive in 0 1 2 3 4; do
-    answer=${DOS_FLOPPY_DRIVE_MAP[$drive]}
-    map_lines+=("drive $drive carry ${answer% *} ax ${answer#* }")
-done
-dos_expect_lines "$work/MAP.TXT" "${map_lines[@]}"
+# Checks that DRVMAP.COM wrote into FILE the answers ANSWER... (the current drive's, then A: to
+# D:'s, each "CARRY AX" as the engine file has them) and the current drive CURRENT (1 = A:).
+#   expect_map FILE CURRENT ANSWER...
+expect_map() {
+    local file=$1 current=$2 drive=0 answer lines=()
+    shift 2
+    for answer in "$@"; do
+        lines+=("drive $drive carry ${answer% *} ax ${answer#* }")
+        drive=$((drive + 1))
+    done
+    dos_expect_lines "$file" "${lines[@]}" "current drive $current"
+}
+expect_map "$work/MAP.TXT" 3 "${DOS_FLOPPY_DRIVE_MAP[@]}"
 [[ $(tr -d '\r\n' <"$work/DRIVE3.TXT" 2>/dev/null) == "$DOS_LAST_DRIVE:\\" ]] ||
     dos_fail "floppy on A:: current drive afterwards: $(cat "$work/DRIVE3.TXT" 2>/dev/null)"
 [[ -f $work/AFTER3.TXT ]] || dos_fail "floppy on A:: the batch file did not go on after TOPDISK"
 
-dos_finish "TOPDISK.COM left $DOS_LAST_DRIVE: current, also with a floppy on A:, and wrote its" \
-    "banner exactly"
+# One floppy and no hard disk: the batch and its files on A:, and every program run by its full
+# name, for a load from the phantom's letter would stop at the disk prompt (as a shell's CD
+# there does: DRVMAP.COM reads the current drive instead).
+alone_note=
+if [[ $DOS_NO_HARD_DISK_BOOT -eq 1 ]]; then
+    alone=$(dos_work_dir "${3:+$3/alone}" topdisk_alone)
+    cp "$program" "$alone/TOPDISK.COM"
+    cp "$drvmap" "$alone/DRVMAP.COM"
+    # The cases: a name, the drive the batch makes current before TOPDISK.
+    cases=("from A:=A:" "from B:, A:'s phantom=B:")
+    lines=('@echo off' 'A:\DRVMAP.COM >A:\MAP.TXT')
+    for number in "${!cases[@]}"; do
+        lines+=("${cases[$number]#*=}" 'A:\TOPDISK.COM >NUL' "A:\DRVMAP.COM >A:\CASE$number.TXT" 'A:')
+    done
+    dos_write "$alone/ALONE.BAT" "${lines[@]}" 'echo went on>A:\AFTER.TXT'
+    if DOS_NO_HARD_DISK=1 dos_run "$DOS_MACHINE" "$alone" ALONE.BAT; then
+        expect_map "$alone/MAP.TXT" 1 "${DOS_NO_HARD_DISK_DRIVE_MAP[@]}"
+        # The letter B:'s device goes by now (AL of its answer), 1 = A:.
+        answer=${DOS_NO_HARD_DISK_DRIVE_MAP[2]}
+        alone_drive=$((${answer#* } & 255))
+        letters=(- A B C D E F G H I J K L M N O P Q R S T U V W X Y Z)
+        for number in "${!cases[@]}"; do
+            got=$(tr -d '\r' <"$alone/CASE$number.TXT" 2>/dev/null | sed -n 's/^current drive //p')
+            [[ $got == "$alone_drive" ]] ||
+                dos_fail "one floppy, no hard disk, ${cases[$number]%=*}: current drive afterwards:" \
+                    "${letters[${got:-0}]}:, not ${letters[$alone_drive]}:"
+        done
+        [[ -f $alone/AFTER.TXT ]] || dos_fail "one floppy, no hard disk: the batch file did not go on"
+        alone_note=", and ${letters[$alone_drive]}: with one floppy and no hard disk"
+    fi
+fi
+
+dos_finish "TOPDISK.COM left $DOS_LAST_DRIVE: current, also with a floppy on A:$alone_note," \
+    "and wrote its banner exactly"

@@ -25,12 +25,16 @@ DOS_STDERR_REDIRECT=0
 DOS_HAS_MORE=1
 DOS_LAST_DRIVE=Z
 DOS_CHILD_SHELL_REDIRECTS=1
+DOS_CHILD_SHELL_BLANK_LINE=0
 DOS_MOUNTS=1
 DOS_FOLDER_DRIVES=mount
 DOS_BOOT_FLOPPY=0
 # With a floppy image on A: and C: current: C: its only letter (AX 0700h), A: and B: both the
 # floppy's letter A: (AX 0701h), D: invalid (AX 0Fh).
 DOS_FLOPPY_DRIVE_MAP=("0 1792" "0 1793" "0 1793" "0 1792" "1 15")
+# It boots no DOS of its own from a floppy.
+DOS_NO_HARD_DISK_BOOT=0
+DOS_NO_HARD_DISK_DRIVE_MAP=()
 DOS_MOUSE_DRIVER=1
 # Its PCjr has no mouse driver: int 33h points at the BIOS, and AX stays 0.
 DOS_NO_MOUSE_MACHINES=(pcjr)

@@ -21,12 +21,16 @@ DOS_HAS_MORE=0
 # Z: cannot be unmounted ("Virtual Drives can not be unMOUNTed.").
 DOS_LAST_DRIVE=Z
 DOS_CHILD_SHELL_REDIRECTS=1
+DOS_CHILD_SHELL_BLANK_LINE=0
 DOS_MOUNTS=1
 DOS_FOLDER_DRIVES=mount
 DOS_BOOT_FLOPPY=0
 # With a floppy image on A: and C: current: C: and A: each its device's only letter (AX 4400h),
 # B: and D: invalid (AX 0Fh).
 DOS_FLOPPY_DRIVE_MAP=("0 17408" "0 17408" "1 15" "0 17408" "1 15")
+# It boots no DOS of its own from a floppy.
+DOS_NO_HARD_DISK_BOOT=0
+DOS_NO_HARD_DISK_DRIVE_MAP=()
 DOS_MOUSE_DRIVER=1
 DOS_NO_MOUSE_MACHINES=()
 DOS_TANDY_KB=608

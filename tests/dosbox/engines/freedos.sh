@@ -26,6 +26,9 @@ DOS_LAST_DRIVE=C
 # A FreeCOM whose standard output is redirected loses what its internal commands write (ECHO,
 # SET, to that file or another): a child shell's output is seen only in files it writes itself.
 DOS_CHILD_SHELL_REDIRECTS=0
+# A second FreeCOM (BATRUN's child, COMMAND /C) writes an empty row to the screen as it starts,
+# before the batch file's first line: its echo is on until the batch's @ECHO OFF.
+DOS_CHILD_SHELL_BLANK_LINE=1
 # No MOUNT or IMGMOUNT: the drives are the ones the runner boots with. A folder D of C: is also
 # a second hard disk, D: (FreeDOS gives the first partition of each disk a letter in turn), and
 # after the run the folder holds what D: held: the two are not one folder while the batch runs.
@@ -36,6 +39,10 @@ DOS_BOOT_FLOPPY=1
 # C: current: C: its only letter (AX 4400h), A: and B: both the floppy's letter A: (AX 4401h),
 # D: invalid (AX 0Fh).
 DOS_FLOPPY_DRIVE_MAP=("0 17408" "0 17409" "0 17409" "0 17408" "1 15")
+# DOS_NO_HARD_DISK=1 boots it from the floppy alone (A: current): A: and B: both the floppy's
+# letter A: (AX 4401h), C: and D: invalid (AX 0Fh); the current drive's answer is A:'s.
+DOS_NO_HARD_DISK_BOOT=1
+DOS_NO_HARD_DISK_DRIVE_MAP=("0 17409" "0 17409" "0 17409" "1 15" "1 15")
 DOS_MOUSE_DRIVER=0
 DOS_NO_MOUSE_MACHINES=()
 # No tandy among DOS_MACHINES.
@@ -73,6 +80,9 @@ freedos_partition_table() {
 }
 
 kDoneMarker=RUNDONE.TXT kBackMarker=RUNBACK.TXT
+# The files of the boot floppy, which a folder of the run must not hold where DOS_NO_HARD_DISK
+# puts the folder on the floppy, and which are not copied back from it.
+kFreedosFloppyFiles=(AUTOEXEC.BAT COMMAND.COM CONFIG.SYS KERNEL.SYS README.TXT)
 
 # Makes IMAGE a hard disk with one FAT16 partition holding the files and folders of FOLDER.
 freedos_disk() {
@@ -81,30 +91,58 @@ freedos_disk() {
     freedos_partition_table "$image"
     mformat -i "$partition" -t $kFreedosCylinders -h $kFreedosHeads -s $kFreedosSectors \
         -H $kFreedosSectors :: || return 1
+    freedos_copy_in "$partition" "$folder"
+}
+
+# Copies the files and folders of FOLDER into the root of the FAT file system IMAGE.
+freedos_copy_in() {
+    local image=$1 folder=$2
     if compgen -G "$folder/*" >/dev/null; then
-        mcopy -s -p -m -i "$partition" "$folder"/* :: || return 1
+        mcopy -s -p -m -i "$image" "$folder"/* :: || return 1
     fi
 }
 
-# Empties FOLDER and fills it with what the partition of IMAGE holds.
+# Empties FOLDER and fills it with what the FAT file system IMAGE holds, but the boot floppy's
+# own files where IMAGE is that floppy (a second argument "floppy").
 freedos_copy_back() {
-    local partition=$1@@$((kFreedosSectors * 512)) folder=$2
+    local image=$1 folder=$2 name
     find "$folder" -mindepth 1 -delete
-    if mdir -b -i "$partition" :: 2>/dev/null | grep -q .; then
-        mcopy -s -p -m -n -i "$partition" '::*' "$folder/" || return 1
+    if mdir -b -i "$image" :: 2>/dev/null | grep -q .; then
+        mcopy -s -p -m -n -i "$image" '::*' "$folder/" || return 1
+    fi
+    if [[ ${3:-} == floppy ]]; then
+        for name in "${kFreedosFloppyFiles[@]}"; do
+            rm -f "$folder/$name"
+        done
     fi
 }
 
+# DOS_NO_HARD_DISK=1 boots FreeDOS from its one floppy with no hard disk (A: its only drive, B:
+# A:'s phantom), the run's folder on that floppy: the home drive, where the batch runs and its
+# results are, is A: then, and C: otherwise. Both ways are one run: the same autoexec, markers
+# and copy back, from the home drive's file system.
 dos_engine_run() {
     local machine=$1 dir=$2 batch=$3 dosbox
     dosbox=$(dosbox_program) || return 1
-    local scratch status=0
+    local scratch status=0 name
     scratch=$(mktemp -d "${TMPDIR:-/tmp}/freedos.XXXXXX") || return 1
     local disk=$scratch/hd.img second=$scratch/hd2.img floppy=$scratch/fd.img
-    local partition=$disk@@$((kFreedosSectors * 512))
+    local home=$disk@@$((kFreedosSectors * 512)) drive=C kind=disk made=1
     export MTOOLS_SKIP_CHECK=1
-    if ! freedos_disk "$disk" "$dir" || { [[ -d $dir/D ]] && ! freedos_disk "$second" "$dir/D"; }; then
-        echo "run_dosbox: could not make the hard disks of $dir" >&2
+    cp "$kFreedosFloppy" "$floppy"
+    chmod u+w "$floppy"
+    if [[ ${DOS_NO_HARD_DISK:-0} == 1 ]]; then
+        home=$floppy drive=A kind=floppy
+        for name in "${kFreedosFloppyFiles[@]}" D; do
+            [[ -e $dir/$name ]] && made=0
+        done
+        [[ $made -eq 1 ]] && { freedos_copy_in "$floppy" "$dir" || made=0; }
+    elif ! freedos_disk "$disk" "$dir" || { [[ -d $dir/D ]] && ! freedos_disk "$second" "$dir/D"; }; then
+        made=0
+    fi
+    if [[ $made -ne 1 ]]; then
+        echo "run_dosbox: could not make the disks of $dir (with DOS_NO_HARD_DISK=1 its files" \
+            "go onto the boot floppy, which has no room for a D or for ${kFreedosFloppyFiles[*]})" >&2
         rm -rf "$scratch"
         return 1
     fi
@@ -112,28 +150,30 @@ dos_engine_run() {
     # a batch that stopped halfway (a missing label ends it, and FreeCOM goes on with its
     # caller) leaves the second without the first.
     cp "$dir/$batch" "$scratch/given.bat"
-    { cat "$dir/$batch" && printf '\r\n%s\r\n' "echo done>C:\\$kDoneMarker"; } >"$scratch/$batch"
-    mcopy -o -i "$partition" "$scratch/$batch" "::$batch"
-    cp "$kFreedosFloppy" "$floppy"
-    chmod u+w "$floppy"
-    printf '%s\r\n' '@echo off' 'C:' "call $batch" "echo back>C:\\$kBackMarker" \
+    { cat "$dir/$batch" && printf '\r\n%s\r\n' "echo done>$drive:\\$kDoneMarker"; } >"$scratch/$batch"
+    mcopy -o -i "$home" "$scratch/$batch" "::$batch"
+    printf '%s\r\n' '@echo off' "$drive:" "call $batch" "echo back>$drive:\\$kBackMarker" \
         >"$scratch/AUTOEXEC.BAT"
     mcopy -o -i "$floppy" "$scratch/AUTOEXEC.BAT" ::AUTOEXEC.BAT
     dosbox_conf "$machine" >"$scratch/dosbox.conf"
-    cat >>"$scratch/dosbox.conf" <<EOF
-[autoexec]
-imgmount 2 "$disk" -size 512,$kFreedosSectors,$kFreedosHeads,$kFreedosCylinders -t hdd -fs none
-$([[ -f $second ]] && echo "imgmount 3 \"$second\" -size 512,$kFreedosSectors,$kFreedosHeads,$kFreedosCylinders -t hdd -fs none")
-imgmount a "$floppy" -t floppy
-boot -l a
-EOF
+    {
+        echo '[autoexec]'
+        local image
+        for image in "$disk" "$second"; do
+            [[ -f $image ]] || continue
+            echo "imgmount $([[ $image == "$disk" ]] && echo 2 || echo 3) \"$image\"" \
+                "-size 512,$kFreedosSectors,$kFreedosHeads,$kFreedosCylinders -t hdd -fs none"
+        done
+        echo "imgmount a \"$floppy\" -t floppy"
+        echo 'boot -l a'
+    } >>"$scratch/dosbox.conf"
     HOME=$scratch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
         "$dosbox" -conf "$scratch/dosbox.conf" >"$scratch/console.log" 2>&1 &
     local pid=$! seconds=${DOSBOX_TIMEOUT:-30} started=$SECONDS
     # DOSBox keeps running at FreeCOM's prompt once the batch is done, so the runner watches the
-    # disk for the marker and ends it then.
+    # home drive for the marker and ends it then.
     while kill -0 $pid 2>/dev/null; do
-        if mdir -b -i "$partition" "::$kBackMarker" >/dev/null 2>&1; then
+        if mdir -b -i "$home" "::$kBackMarker" >/dev/null 2>&1; then
             break
         fi
         if ((SECONDS - started >= seconds)); then
@@ -152,20 +192,21 @@ EOF
     fi
     if [[ $status -eq 124 ]]; then
         failure="did not finish within $seconds s"
-    elif [[ $status -eq 0 ]] && ! mdir -b -i "$partition" "::$kDoneMarker" >/dev/null 2>&1; then
+    elif [[ $status -eq 0 ]] && ! mdir -b -i "$home" "::$kDoneMarker" >/dev/null 2>&1; then
         status=1 failure="$batch did not run to its end"
     elif [[ $status -eq 0 ]]; then
-        # C: back into the folder, which then holds what C: held at the end, deletions included,
-        # and the batch as it was given, without the marker's line.
-        if ! freedos_copy_back "$disk" "$dir" ||
-            { [[ -f $second ]] && ! freedos_copy_back "$second" "$dir/D"; }; then
+        # The home drive back into the folder, which then holds what it held at the end,
+        # deletions included, and the batch as it was given, without the marker's line.
+        if ! freedos_copy_back "$home" "$dir" "$kind" ||
+            { [[ -f $second ]] && ! freedos_copy_back "$second@@$((kFreedosSectors * 512))" "$dir/D"; }; then
             status=1 failure="could not copy the disks back into $dir"
         fi
         rm -f "$dir/$kDoneMarker" "$dir/$kBackMarker"
         cp "$scratch/given.bat" "$dir/$batch"
     fi
     if [[ $status -ne 0 ]]; then
-        echo "run_dosbox: FreeDOS ($machine, $batch): $failure" >&2
+        echo "run_dosbox: FreeDOS ($machine, $batch$([[ $kind == floppy ]] && echo ', no hard disk')):" \
+            "$failure" >&2
         echo "--- DOSBox console, last lines:" >&2
         tail -n 20 "$scratch/console.log" >&2
     fi
