@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "host_machine.h"
-#include "platform/authorship.h"
 #include "model/contract.h"
+#include "platform/authorship.h"
 #include "tests/case_name.h"
 #include "tests/topdisk_cases.h"
 
