@@ -19,6 +19,9 @@ namespace {
 
 } // namespace
 
+// Not one batrun::run() as the other tools have: the stack move and held_end exist only in the DOS
+// link (platform/dos/backend.h, the linker script), not in the model batrun.cpp is tested on, so
+// the step between prepare() and launch() stays here, and prepare() runs from the start-only part.
 int16_t program_main() {
     const int16_t status = batrun::prepare(platform::own_process_header());
     if (status != batrun::kLaunch) return status;

@@ -20,9 +20,10 @@ char selector_of(platform::CommandLine& command_line) {
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
-int16_t run(platform::CommandLine& command_line) {
+int16_t run() {
     // The selector first: the tail is read in place, and shares its bytes with the disk transfer
     // area, which an interrupt handler may write. It changes nothing else of the run.
+    platform::CommandLine command_line;
     const char selector = selector_of(command_line);
     const hwprobe::VideoConfig video = hwprobe::query_video_config();
 

@@ -10,7 +10,8 @@ namespace hwprobe {
 // is not read.
 char selector_of(platform::CommandLine& command_line);
 
-// Probes the machine and returns the code the selector asks for.
-int16_t run(platform::CommandLine& command_line);
+// Reads the selector from the command line, probes the machine and returns the code the selector
+// asks for.
+int16_t run();
 
 } // namespace hwprobe

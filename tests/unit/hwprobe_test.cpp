@@ -18,8 +18,7 @@ using hwprobe_cases::Selector;
 
 // Runs the main routine with the command tail that `host` gave its program.
 int16_t run_on(const HostMachine&) {
-    platform::CommandLine command_line;
-    return hwprobe::run(command_line);
+    return hwprobe::run();
 }
 
 class HwprobeSelector : public testing::TestWithParam<Selector> {};

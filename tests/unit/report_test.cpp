@@ -27,8 +27,7 @@ std::vector<std::string> lines_of(const std::string& screen) {
 
 TEST(Report, WholeScreen_MatchesGolden) {
     HostMachine host{{}, " ?"};
-    platform::CommandLine command_line;
-    EXPECT_EQ(hwprobe::run(command_line), 4);
+    EXPECT_EQ(hwprobe::run(), 4);
     EXPECT_EQ(host.machine.output(1), golden_screen("hwprobe_vga_color.txt"));
 }
 
