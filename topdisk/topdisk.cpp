@@ -71,8 +71,8 @@ void select_each_drive(uint8_t count) {
 
 void leave_no_phantom_current() {
     // Letter 0, no other one, comes out as drive number FFh, which no DOS has.
-    const int8_t drive = int8_t(platform::logical_drive_map() - 1);
-    if (drive >= 0) platform::select_disk(uint8_t(drive));
+    const int8_t mapped = int8_t(platform::logical_drive_map() - 1);
+    if (mapped >= 0) platform::select_disk(uint8_t(mapped));
 }
 
 int16_t run() {
