@@ -557,6 +557,41 @@ INSTANTIATE_TEST_SUITE_P(
                      "fs gs CF DF status upper"}),
     CaseName());
 
+// The worst DOS in one service only, as the tests of a single call ask for it: the service named
+// changes what its row allows; any other, of the same interrupt or another, comes back as plain.
+TEST(WorstDosCall, Interrupt_OnlyTheNamedServiceChanges) {
+    struct Call {
+        const char* name;
+        uint8_t number;
+        uint16_t ax;
+        const char* changed;
+    };
+    const model::ServiceId named{0x21, 0x30};
+    const Call calls[] = {
+        {"the named 21h/30h", 0x21, 0x3000, "fs gs CF DF status upper"},
+        {"21h/19h, same interrupt", 0x21, 0x19FF, ""},
+        {"11h, whose AH is 30h too", 0x11, 0x3000, ""},
+    };
+    for (const Call& call : calls) {
+        Registers after[2];
+        for (const bool worst : {false, true}) {
+            Config config;
+            if (worst) {
+                config.contract_changes = model::kEveryChange;
+                config.contract_changes_only_in = named;
+            }
+            model::Machine machine(config);
+            const uint16_t psp = model::load_program(machine, {0xC3}, "").cs;
+            Registers regs = filled(psp);
+            regs.ax = call.ax;
+            machine.issue_without_cpu(call.number, regs);
+            ASSERT_EQ(machine.records().fault, "") << call.name;
+            after[worst] = regs;
+        }
+        EXPECT_EQ(worst_dos_changes(after[0], after[1]), call.changed) << call.name;
+    }
+}
+
 struct DirectoryCase {
     const char* name;
     std::string path;
