@@ -108,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         CardCase{"VgaMono", Card::kVgaMono, 0x1A1A, 0x0007, 0x0103, 0x000B, 0x30, kMono, kMonoCrtc,
                  0xFF, 0x00},
         CardCase{"Mcga", Card::kMcga, 0x1A1A, 0x000C, 0xFF10, 0xFFFF, 0x20, kColor, kColorCrtc,
-                 0xFF, 0x00}),
+                 0xFF, 0x00},
+        // The VGA's BIOS answers for both: the MDA active, the VGA's own EGA information.
+        CardCase{"MdaBesideVga", Card::kMdaBesideVga, 0x1A1A, 0x0801, 0x0003, 0x0009, 0x30, kMono,
+                 kMonoCrtc, 0x00, 0x09}),
     CaseName());
 
 // A 50 Hz frame read through a 1 us port: bit 7 stays for about 10,000 reads, so HWPROBE's
