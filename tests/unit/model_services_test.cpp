@@ -562,7 +562,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The worst DOS in one service only, as the tests of a single call ask for it: the service named
 // changes what its row allows; any other, of the same interrupt or another, comes back as plain.
-TEST(WorstDosCall, Interrupt_OnlyTheNamedServiceChanges) {
+TEST(WorstDosInOneService, Interrupt_OnlyTheNamedServiceChanges) {
     struct Call {
         const char* name;
         uint8_t number;
