@@ -31,7 +31,8 @@ constexpr uint16_t kVideoColor80 = 0x0020;
 uint16_t Bios::equipment() const {
     const VideoCard card = config_.video;
     const bool mono = card == VideoCard::kMda || card == VideoCard::kHgc ||
-                      card == VideoCard::kEgaMono || card == VideoCard::kVgaMono;
+                      card == VideoCard::kEgaMono || card == VideoCard::kVgaMono ||
+                      card == VideoCard::kMdaBesideVga;
     return kDiskettePresent | (mono ? kVideoMono : kVideoColor80);
 }
 
@@ -47,6 +48,8 @@ std::optional<DisplayCombination> Bios::display_combination() const {
         return DisplayCombination{0x0B, 0x00};
     case VideoCard::kMcgaDigital:
         return DisplayCombination{0x0A, 0x00};
+    case VideoCard::kMdaBesideVga:
+        return DisplayCombination{0x01, 0x08};
     default:
         return std::nullopt;
     }
@@ -61,6 +64,7 @@ std::optional<EgaInformation> Bios::ega_information() const {
         return EgaInformation{1, 3, 0, 0x0B};
     case VideoCard::kEgaEnhanced:
     case VideoCard::kVgaColor:
+    case VideoCard::kMdaBesideVga:
         return EgaInformation{0, 3, 0, 0x09};
     default:
         return std::nullopt;
@@ -140,8 +144,8 @@ const ContractTerms* Bios::serve(uint8_t number, Registers& regs) {
 
 uint8_t Bios::port_in(uint16_t port) {
     const VideoCard card = config_.video;
-    if (port != kMonoStatusPort || (card != VideoCard::kMda && card != VideoCard::kHgc))
-        return kOpenBus;
+    const bool mda = card == VideoCard::kMda || card == VideoCard::kMdaBesideVga;
+    if (port != kMonoStatusPort || (!mda && card != VideoCard::kHgc)) return kOpenBus;
     const unsigned read = status_reads_++;
     uint8_t status = read % 2 ? kVideoDots : 0;
     if (read % kLineReads >= kLineReads - kRetraceReads) status |= kHorizontalRetrace;

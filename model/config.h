@@ -26,6 +26,9 @@ enum class VideoCard {
     kMcga,        // analog colour display
     kMcgaMono,    // analog mono display
     kMcgaDigital, // digital colour display
+    // An MDA, the active display, beside a VGA whose BIOS answers 1A00h (BL = 01h, BH = 08h)
+    // and 12h for its own part.
+    kMdaBesideVga,
 };
 enum class Cpu { k8086, k286, k386 };
 

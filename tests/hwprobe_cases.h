@@ -35,6 +35,8 @@ inline constexpr Card kCards[] = {
     {"Mcga", model::VideoCard::kMcga, adapter::kMcga, monitor::kAnalogColor, 64, 5, 5, 3},
     {"McgaMono", model::VideoCard::kMcgaMono, adapter::kMcga, monitor::kAnalogMono, 64, 5, 4, 3},
     {"McgaDigital", model::VideoCard::kMcgaDigital, adapter::kMcga, monitor::kColor, 64, 5, 2, 3},
+    // The VGA's BIOS names the MDA as the active display: no question to it about an EGA.
+    {"MdaBesideVga", model::VideoCard::kMdaBesideVga, adapter::kMda, monitor::kMono, 4, 1, 1, 99},
 };
 
 // A command tail on the default machine (VGA colour, mouse, 640 KB, COMSPEC on C:): the

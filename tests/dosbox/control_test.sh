@@ -35,11 +35,24 @@ exit_with_7() { printf '\xB8\x07\x4C\xCD\x21'; }
 # that header), then ends with 0.
 write_above_block() { printf '\xA1\x02\x00\x40\x8E\xC0\x26\xC6\x06\x00\x00\x00\xB8\x00\x4C\xCD\x21'; }
 # mov dx,010Ch / mov ah,09h / int 21h / mov ax,4C00h / int 21h, then the banner at 010Ch: prints
-# TOPDISK's banner and selects no drive.
+# TOPDISK's banner and selects no drive; with an argument "crlf", the banner's lines end with
+# CR LF instead of its LF CR.
 banner_only() {
+    local end=$'\n\r'
+    [[ ${1:-} == crlf ]] && end=$'\r\n'
     printf '\xBA\x0C\x01\xB4\x09\xCD\x21\xB8\x00\x4C\xCD\x21'
-    printf '\n\rTopdisk  Version 1.0a %s\n\r$' "$(dos_notice)"
+    printf '%sTopdisk  Version 1.0a %s%s$' "$end" "$(dos_notice)" "$end"
 }
+# mov ah,3Ch / xor cx,cx / mov dx,0116h / int 21h / jc +6 / mov bx,ax / mov ah,3Eh / int 21h /
+# mov ax,4C00h / int 21h, then NAME and a NUL at 0116h: creates the file NAME anew, empty (where
+# NAME is the batch file that runs it, that batch file ends there), and ends with 0.
+create_empty() {
+    printf '\xB4\x3C\x31\xC9\xBA\x16\x01\xCD\x21\x72\x06\x89\xC3\xB4\x3E\xCD\x21'
+    printf '\xB8\x00\x4C\xCD\x21%s\0' "$1"
+}
+# mov ah,40h / mov bx,1 / mov cx,1 / mov dx,0112h / int 21h / mov ax,4C00h / int 21h, then "X" at
+# 0112h: writes one byte to standard output and ends with 0.
+write_to_output() { printf '\xB4\x40\xBB\x01\x00\xB9\x01\x00\xBA\x12\x01\xCD\x21\xB8\x00\x4C\xCD\x21X'; }
 
 # Runs COMMAND... and passes when it ends with 1 and its output has a line that matches the
 # extended regular expression PATTERN: the message that names the fault. PATTERN may be several
@@ -157,6 +170,24 @@ case $case_name in
             "$(printf '%s\n' "${patterns[@]}")" \
             scenario topdisk_test.sh "$faults/TOPDISK.COM" "$program_dir/DRVMAP.COM" "$work/scenario"
         ;;
+    # topdisk: a program after which the batch file that ran it stops, for it empties that file
+    # (where the runner itself notices a batch that did not reach its end, the scenario says so
+    # through it); and one whose banner's lines end with CR LF, not LF CR.
+    topdisk_stops_batch)
+        create_empty 'C:\TEST.BAT' >"$faults/TOPDISK.COM"
+        stopped='TEST\.BAT did not run to its end'
+        patterns=("(\] the batch file did not go on after TOPDISK|$stopped)\$"
+            "(\] floppy on A:: the batch file did not go on after TOPDISK|$stopped)\$")
+        expect_failure "a TOPDISK.COM that stops the batch file after it" \
+            "$(printf '%s\n' "${patterns[@]}")" \
+            scenario topdisk_test.sh "$faults/TOPDISK.COM" "$program_dir/DRVMAP.COM" "$work/scenario"
+        ;;
+    topdisk_banner_crlf)
+        banner_only crlf >"$faults/TOPDISK.COM"
+        expect_failure "a TOPDISK.COM whose banner ends its lines with CR LF" \
+            $'^FAIL .* plain: banner bytes\n^FAIL .* arguments: banner bytes' \
+            scenario topdisk_test.sh "$faults/TOPDISK.COM" "$program_dir/DRVMAP.COM" "$work/scenario"
+        ;;
     # batrun: a batrun that does not shrink before EXEC (BATKEEP.EXE), with its header as linked
     # and one that asks for FFFFh paragraphs; and batrun itself against a link that keeps one
     # paragraph more than it holds.
@@ -190,6 +221,25 @@ case $case_name in
             'ABOVE\.COM in a [0-9]+ KB hole: bytes above the hole changed' \
             scenario small_hole_test.sh "$program_dir/HOLERUN.EXE" "$work/scenario" "$faults/ABOVE.COM"
         ;;
+    # The small hole: a HOLERUN.EXE that never writes its closing line, as one that stopped
+    # before its check would (the line's format begins with a NUL).
+    small_hole_unfinished)
+        perl -0777 -pe 's/HOLE changes %d/\0OLE changes %d/' "$program_dir/HOLERUN.EXE" \
+            >"$faults/HOLERUN.EXE"
+        cmp -s "$faults/HOLERUN.EXE" "$program_dir/HOLERUN.EXE" &&
+            { echo "control $case_name: HOLERUN.EXE has no closing line to spoil" >&2; exit 1; }
+        expect_failure "a HOLERUN.EXE that stops before its check" \
+            'in a [0-9]+ KB hole: HOLERUN\.EXE did not finish its check$' \
+            scenario small_hole_test.sh "$faults/HOLERUN.EXE" "$work/scenario" "$program_dir/TOPDISK.COM"
+        ;;
+    # dirmark: a program that writes a byte to standard output.
+    dirmark_stdout)
+        write_to_output >"$faults/DIRMARK.COM"
+        expect_failure "a DIRMARK.COM that writes to standard output" \
+            'DIRMARK wrote to standard output$' \
+            scenario dirmark_test.sh "$faults/DIRMARK.COM" "$program_dir/STANDIN.EXE" \
+            "$program_dir/SCREENTX.COM" "$work/scenario"
+        ;;
     # dirmark: a program that ends with 7, in the second shell as well.
     dirmark_second_status)
         exit_with_7 >"$faults/DIRMARK.COM"
@@ -203,6 +253,14 @@ case $case_name in
         expect_failure "a DIRMARK.COM that ends with 7" 'dirmark: expected status 0, got 7$' \
             scenario help_test.sh "$program_dir/HWPROBE.COM" "$faults/DIRMARK.COM" \
             "$program_dir/TOPDISK.COM" "$program_dir/BATRUN.EXE" "$work/scenario"
+        ;;
+    # help: a BATRUN /? X.BAT that does what X.BAT does, writing C:\CHILD.TXT (DOS runs a
+    # file without an .EXE header as a .COM, whatever its name).
+    help_batrun_child)
+        create_empty 'C:\CHILD.TXT' >"$faults/BATRUN.EXE"
+        expect_failure "a BATRUN.EXE that runs the child" 'BATRUN /\? X\.BAT ran the child$' \
+            scenario help_test.sh "$program_dir/HWPROBE.COM" "$program_dir/DIRMARK.COM" \
+            "$program_dir/TOPDISK.COM" "$faults/BATRUN.EXE" "$work/scenario"
         ;;
     # past_ffff: a program that writes none of the lines.
     past_ffff_lines)
@@ -232,15 +290,23 @@ case $case_name in
             scenario status_reader_test.sh "$work/scenario"
         ;;
     # The demo's checker: its own sample of a good run, a line of a log dropped, or its last
-    # lines (what a demo that stopped early leaves); two lines of the screen's last part swapped.
-    demo_line_missing | demo_log_ends_early | demo_lines_swapped)
+    # lines (what a demo that stopped early leaves); two lines of the screen's last part swapped;
+    # a value left empty; in the own shell's log, a demo that came back to where DIRMARK noted
+    # only once, or once there and once elsewhere.
+    demo_line_missing | demo_log_ends_early | demo_lines_swapped | demo_empty_value | \
+        demo_back_once | demo_back_elsewhere)
         transcript=$repo/tests/golden/demo_log.txt
-        logs=("$work/SECOND.TXT=second" "$work/SCREEN.TXT=screen")
+        logs=("$work/SECOND.TXT=second" "$work/SCREEN.TXT=screen" "$work/OWN.TXT=own")
         checker=(python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript"
             "$repo/tests/golden/demo_log_screen.txt" "$DOS_PAUSE_PROMPT"
             "$DOS_LAST_DRIVE:" "${logs[@]}")
         python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" sample "$transcript" "${logs[@]}"
+        # The own shell's values as a run in C:\BATTOOLS leaves them: the two lines that are a
+        # value alone are where the demo came back to.
+        sed -i -e 's/DRV=x and CWD=x/DRV=C: and CWD=\\BATTOOLS/' -e 's/^x\r$/C:\\BATTOOLS\r/' \
+            -e "s/TOPDISK left x current/TOPDISK left $DOS_LAST_DRIVE: current/" "$work/OWN.TXT"
         expect_sample_passes "${checker[@]}"
+        back=$(grep -n 'came back to:' "$work/OWN.TXT" | tail -n 1 | cut -d: -f1)
         if [[ $case_name == demo_line_missing ]]; then
             # "   DEMO.BAT goes on: BATRUN ended with exit status 0."
             line=$(grep -n 'BATRUN ended with' "$work/SECOND.TXT" | cut -d: -f1)
@@ -253,11 +319,27 @@ case $case_name in
             sed -i "$((line + 1)),\$d" "$work/SECOND.TXT"
             expect_failure "a log that ends early" '^FAIL SECOND\.TXT: [0-9]+ lines, expected [0-9]+$' \
                 "${checker[@]}"
-        else
+        elif [[ $case_name == demo_lines_swapped ]]; then
             # The usage line and the one before it, in the screen's last rows.
             line=$(grep -n '^usage: batrun' "$work/SCREEN.TXT" | cut -d: -f1)
             edit_lines "$work/SCREEN.TXT" $((line - 1)) "$line"
             expect_failure "a screen with two lines swapped" '^FAIL SCREEN\.TXT: the screen ends with' \
+                "${checker[@]}"
+        elif [[ $case_name == demo_empty_value ]]; then
+            sed -i 's/^\(   HWPROBE A  adapter  *\)x\r$/\1\r/' "$work/SECOND.TXT"
+            expect_failure "a log with an empty value" \
+                "^FAIL SECOND\\.TXT line [0-9]+: '   HWPROBE A  adapter +', expected" "${checker[@]}"
+        elif [[ $case_name == demo_back_once ]]; then
+            # The last return, its line and the directory after it.
+            edit_lines "$work/OWN.TXT" "$back" -
+            edit_lines "$work/OWN.TXT" "$back" -
+            expect_failure "a log that comes back once" \
+                "^FAIL OWN\\.TXT: DIRMARK noted C:.BATTOOLS, the demo came back to \\[[^],]*\\]\$" \
+                "${checker[@]}"
+        else
+            sed -i "$((back + 1))s/BATTOOLS/OTHER/" "$work/OWN.TXT"
+            expect_failure "a log that comes back elsewhere the second time" \
+                "^FAIL OWN\\.TXT: DIRMARK noted C:.BATTOOLS, the demo came back to \\[.*BATTOOLS.*, .*OTHER.*\\]\$" \
                 "${checker[@]}"
         fi
         ;;
@@ -277,8 +359,9 @@ case $case_name in
             "$faults/SCREENTX.COM" "$work/scenario"
         ;;
     # The examples' checker: its sample of good runs, the screen of the first case that shows
-    # two lines with those swapped, or that of the first case with its line dropped.
-    examples_lines_swapped | examples_line_missing)
+    # two lines with those swapped, or that of the first case with its line dropped; the first
+    # case ending in the root instead of its own folder.
+    examples_lines_swapped | examples_line_missing | examples_ended_elsewhere)
         export DOS_MACHINE DOS_SHELL_ENV_FOUND DOS_FOLDER_DRIVES
         export DOS_MACHINE_LIST="${DOS_MACHINES[*]}"
         texts=("$package/BATTOOLS/"*.TXT "$repo/README.md")
@@ -291,10 +374,14 @@ case $case_name in
             edit_lines "$screen" 1 2
             expect_failure "a screen with two lines swapped" 'the screen does not show .* in this order' \
                 "${checker[@]}"
-        else
+        elif [[ $case_name == examples_line_missing ]]; then
             edit_lines "$work/runs/$DOS_MACHINE/OUT/C1.SCR" 1 -
             expect_failure "a screen with its line missing" 'the screen does not show .* in this order' \
                 "${checker[@]}"
+        else
+            printf 'C:\\\r\n' >"$work/runs/$DOS_MACHINE/OUT/C1.CD"
+            expect_failure "an example that ends in the root" \
+                'on [a-z_0-9]+: it ended in C:\\, not in C:\\C1 where it started$' "${checker[@]}"
         fi
         ;;
     # The package test: the built program it compares the package's with, one byte flipped, or

@@ -26,7 +26,9 @@ inline LaidOutRun run(std::unique_ptr<ProgramRun> program, const std::string& fi
     model::Registers start{};
     laid.headers = model::lay_out_parent(
         machine, layout, [&] { start = model::load_program(machine, image, tail); }, named);
-    laid.memory_before = machine.memory().read_bytes(0, model::kMemorySize);
+    // The whole megabyte at once: a copy byte by byte would take most of a run's time.
+    const uint8_t* const bytes = machine.memory().data();
+    laid.memory_before.assign(reinterpret_cast<const char*>(bytes), model::kMemorySize);
     laid.run->result = model::execute(machine, start);
     return laid;
 }

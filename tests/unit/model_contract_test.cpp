@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "model/machine.h"
 #include "tests/case_name.h"
@@ -55,6 +56,11 @@ constexpr ServiceCase kServices[] = {
 constexpr const char* kUpperNames[] = {"EAX.hi", "EBX.hi", "ECX.hi", "EDX.hi",
                                        "ESI.hi", "EDI.hi", "EBP.hi", "ESP.hi"};
 
+// The status flags by their bits in FLAGS, CF first.
+constexpr std::pair<uint16_t, const char*> kStatusFlagNames[] = {
+    {0x0001, "CF"}, {0x0004, "PF"}, {0x0010, "AF"}, {0x0040, "ZF"}, {0x0080, "SF"}, {0x0800, "OF"},
+};
+
 // Each register or flag that a change may touch, named as the failure message shows it.
 std::string differences(const model::Registers& before, const model::Registers& after) {
     std::string names;
@@ -79,8 +85,9 @@ std::string differences(const model::Registers& before, const model::Registers& 
     note(before.ip != after.ip, "IP");
     note(before.fs != after.fs, "FS");
     note(before.gs != after.gs, "GS");
-    note((before.flags ^ after.flags) & model::kCarryFlag, "CF");
-    note((before.flags ^ after.flags) & 0x08D4, "OF-SF-ZF-AF-PF");
+    // Each status flag by itself: a change that misses one of them shows.
+    for (const auto& [bit, name] : kStatusFlagNames)
+        note((before.flags ^ after.flags) & bit, name);
     note((before.flags ^ after.flags) & model::kDirectionFlag, "DF");
     note((before.flags ^ after.flags) & uint16_t(~(0x08D5 | model::kDirectionFlag)), "other flags");
     return names;
@@ -95,7 +102,7 @@ std::string expected(model::ContractChange change, model::ServiceId service, uns
     case model::kDirection:
         return "DF";
     case model::kStatusFlags:
-        return answers & kCf ? "OF-SF-ZF-AF-PF" : "CF OF-SF-ZF-AF-PF";
+        return answers & kCf ? "PF AF ZF SF OF" : "CF PF AF ZF SF OF";
     case model::kFs:
         return "FS";
     case model::kGs:

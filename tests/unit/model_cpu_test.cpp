@@ -533,7 +533,10 @@ INSTANTIATE_TEST_SUITE_P(
         TimerCase{"SsThenSp", {0x8E, 0xD2, 0xBC, 0x00, 0x02}, false},
         // Between the two the stack is 0080:0200, which is nobody's.
         TimerCase{"SpThenSs", {0xBC, 0x00, 0x02, 0x8E, 0xD2}, true},
-        TimerCase{"SpThenSsWithInterruptsOff", {0xFA, 0xBC, 0x00, 0x02, 0x8E, 0xD2, 0xFB}, false}),
+        TimerCase{"SpThenSsWithInterruptsOff", {0xFA, 0xBC, 0x00, 0x02, 0x8E, 0xD2, 0xFB}, false},
+        // STI holds the timer off until after the next instruction, here the load of SS, which
+        // holds it off once more.
+        TimerCase{"SpThenStiThenSs", {0xFA, 0xBC, 0x00, 0x02, 0xFB, 0x8E, 0xD2}, false}),
     CaseName());
 
 } // namespace

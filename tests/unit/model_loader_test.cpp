@@ -261,6 +261,23 @@ TEST(Loader, LoadProgram_ExeGetsItsMaximumAllocation) {
     EXPECT_EQ(model::execute(machine, regs).exit_status, 7);
 }
 
+// The signature may be written either way round: a file that begins "ZM" is an .EXE too, and
+// starts past its process header at the header's CS:IP.
+TEST(Loader, LoadProgram_EitherSignatureIsAnExe) {
+    for (const char* signature : {"MZ", "ZM"}) {
+        model::Machine machine;
+        Code file = exe(0x100, 0x100);
+        file[0] = uint8_t(signature[0]);
+        file[1] = uint8_t(signature[1]);
+
+        const model::Registers regs = model::load_program(machine, file, "");
+
+        EXPECT_EQ(regs.cs, regs.ds + 0x10) << signature;
+        EXPECT_EQ(regs.ip, 2) << signature;
+        EXPECT_EQ(model::execute(machine, regs).exit_status, 7) << signature;
+    }
+}
+
 // CS of an .EXE is past its process header, so INT 20h there is the program's fault.
 TEST(Loader, RunProgram_ExeEndingThroughInt20Faults) {
     model::Machine machine;

@@ -108,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         CardCase{"VgaMono", Card::kVgaMono, 0x1A1A, 0x0007, 0x0103, 0x000B, 0x30, kMono, kMonoCrtc,
                  0xFF, 0x00},
         CardCase{"Mcga", Card::kMcga, 0x1A1A, 0x000C, 0xFF10, 0xFFFF, 0x20, kColor, kColorCrtc,
-                 0xFF, 0x00}),
+                 0xFF, 0x00},
+        // The VGA's BIOS answers for both: the MDA active, the VGA's own EGA information.
+        CardCase{"MdaBesideVga", Card::kMdaBesideVga, 0x1A1A, 0x0801, 0x0003, 0x0009, 0x30, kMono,
+                 kMonoCrtc, 0x00, 0x09}),
     CaseName());
 
 // A 50 Hz frame read through a 1 us port: bit 7 stays for about 10,000 reads, so HWPROBE's
@@ -556,6 +559,41 @@ INSTANTIATE_TEST_SUITE_P(
         WorstDosCase{"MouseReset_33hAnswersInAxAndBx", 0x33, with_ax(0x0000),
                      "fs gs CF DF status upper"}),
     CaseName());
+
+// The worst DOS in one service only, as the tests of a single call ask for it: the service named
+// changes what its row allows; any other, of the same interrupt or another, comes back as plain.
+TEST(WorstDosInOneService, Interrupt_OnlyTheNamedServiceChanges) {
+    struct Call {
+        const char* name;
+        uint8_t number;
+        uint16_t ax;
+        const char* changed;
+    };
+    const model::ServiceId named{0x21, 0x30};
+    const Call calls[] = {
+        {"the named 21h/30h", 0x21, 0x3000, "fs gs CF DF status upper"},
+        {"21h/19h, same interrupt", 0x21, 0x19FF, ""},
+        {"11h, whose AH is 30h too", 0x11, 0x3000, ""},
+    };
+    for (const Call& call : calls) {
+        Registers after[2];
+        for (const bool worst : {false, true}) {
+            Config config;
+            if (worst) {
+                config.contract_changes = model::kEveryChange;
+                config.contract_changes_only_in = named;
+            }
+            model::Machine machine(config);
+            const uint16_t psp = model::load_program(machine, {0xC3}, "").cs;
+            Registers regs = filled(psp);
+            regs.ax = call.ax;
+            machine.issue_without_cpu(call.number, regs);
+            ASSERT_EQ(machine.records().fault, "") << call.name;
+            after[worst] = regs;
+        }
+        EXPECT_EQ(worst_dos_changes(after[0], after[1]), call.changed) << call.name;
+    }
+}
 
 struct DirectoryCase {
     const char* name;
