@@ -149,11 +149,12 @@ class PageRun {
         }
     }
 
-    // In a window of `size`: the DOS screen (the player's canvas) of the frame's shape, its black
-    // box (#dos) no larger, the notes not over it, nothing wider than the window; for a `whole`
-    // size, without scrolling, the screen whole and at least kLeastScreenShare of the window
-    // high, the links and the Restart button inside; for a `widthShare`, the screen that share of
-    // the window's width at least.
+    // Returns what is wrong in a window of `size`, one line each. At every size the DOS screen
+    // (the player's canvas) has the frame's shape, its black box (#dos) is no larger, the notes
+    // lie off it and the page is no wider than the window; for a `whole` size, without
+    // scrolling, the screen is whole and at least kLeastScreenShare of the window high, the links
+    // and the Restart button inside; for a `widthShare`, the screen takes that share of the
+    // window's width at least.
     async checkFits(size) {
         await this.page.setViewport({width: size.width, height: size.height});
         // The player sizes its canvas after the window has changed: measured until two frames
@@ -220,9 +221,11 @@ class PageRun {
             faults.push(`the DOS screen is ${Math.round(screen.width)} px wide, less than ` +
                         `${size.widthShare * 100}% of the window's ${seen.width}`);
         }
-        if (faults.length) throw new TestFailure(faults.map((f) => `${name}: ${f}`).join('\n'));
-        const where = notes.top >= screen.bottom ? 'below' : 'beside';
-        console.log(`${name}: the DOS screen is ${span(screen)}, the notes ${where} it`);
+        if (!faults.length) {
+            const where = notes.top >= screen.bottom ? 'below' : 'beside';
+            console.log(`${name}: the DOS screen is ${span(screen)}, the notes ${where} it`);
+        }
+        return faults.map((fault) => `${name}: ${fault}`);
     }
 
     async screen() {
@@ -422,7 +425,9 @@ async function run(browser, url, font, workDir, version) {
     await page.goto(url);
     await runDemo(page, pageRun);
     pageRun.checkFetchedOnce('the first load');
-    for (const size of kWindows) await pageRun.checkFits(size);
+    const misfits = [];
+    for (const size of kWindows) misfits.push(...await pageRun.checkFits(size));
+    if (misfits.length) throw new TestFailure(misfits.join('\nFAIL '));
     await page.setViewport(kWindows[0]);
 
     await checkProbeStatus(page, pageRun);
