@@ -85,6 +85,16 @@ wide_page)
     expect_failure "notes wider than a phone" \
         "^FAIL 390 x 844: the page is [0-9]+ px wide, wider than the window"
     ;;
+short_screen)
+    page_with_style '@media (min-aspect-ratio: 3 / 2) { #dos { height: 60% !important; } }'
+    expect_failure "a DOS screen 60% as high as a wide window lets it be" \
+        "^FAIL 1366 x 768: the DOS screen is only [0-9]+ px high$"
+    ;;
+link_outside)
+    page_with_style 'header p a:first-child { position: relative; left: -30rem; }'
+    expect_failure "a link moved out of the window" \
+        "^FAIL 1366 x 768: outside the window: BATTOOLS.TXT$"
+    ;;
 batrun_line)
     page_with_text 'BATRUN Z:\COMMAND.COM DEMORUN.BAT' 'BATRUN %COMSPEC% DEMORUN.BAT'
     expect_failure "a BATRUN line with %COMSPEC%, which this prompt does not replace" \

@@ -212,7 +212,7 @@ class PageRun {
                             `${seen.width} x ${seen.height}, scrolled by ${seen.scrolled}`);
             }
             if (screen.height < kLeastScreenShare * seen.height) {
-                faults.push(`the DOS screen is only ${screen.height} px high`);
+                faults.push(`the DOS screen is only ${Math.round(screen.height)} px high`);
             }
             const hidden = seen.others.filter(outside).map((b) => b.name);
             if (hidden.length) faults.push(`outside the window: ${hidden}`);
