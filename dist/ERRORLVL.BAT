@@ -1,8 +1,8 @@
 @ECHO OFF
 REM ERRORLVL.BAT - runs a command, then shows the exit status it ended with,
-REM for a command interpreter that has no %ERRORLEVEL% (DOSBox, MS-DOS).
+REM for a command interpreter that has no %ERRORLEVEL% (DOSBox's has none).
 REM   ERRORLVL HWPROBE A      shows "HWPROBE A ended with exit status 4"
-REM   ERRORLVL CALL NAME.BAT  for a batch file (DOS 3.3 and later)
+REM   ERRORLVL CALL NAME.BAT  for a batch file
 IF "%1"=="" GOTO USAGE
 IF "%1"=="/?" GOTO USAGE
 SET ELCMD=%1
