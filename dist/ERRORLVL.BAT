@@ -1,6 +1,7 @@
 @ECHO OFF
 REM ERRORLVL.BAT - runs a command, then shows the exit status it ended with,
-REM for a command interpreter that has no %ERRORLEVEL% (DOSBox's has none).
+REM for a command interpreter that has no %ERRORLEVEL%: DOSBox's and
+REM DOSBox-X's have none (FreeDOS's FreeCOM has one).
 REM   ERRORLVL HWPROBE A      shows "HWPROBE A ended with exit status 4"
 REM   ERRORLVL CALL NAME.BAT  for a batch file
 IF "%1"=="" GOTO USAGE
