@@ -2,9 +2,9 @@
 # What each command that builds installs: tools/package only what the release needs, run-demo
 # DOSBox besides, run-web Node.js and the page's npm packages without the test ones, run-tests
 # everything. Each says which packages it installs and why before it installs them; with
-# --no-install it installs nothing and names what is missing. Fakes of dpkg-query, apt-get, npm
-# and cmake on the PATH answer and record instead of the real ones; the fake cmake stops each
-# command at its first build.
+# --no-install it installs nothing and names what is missing. Fakes of dpkg-query, apt-get,
+# sudo, npm and cmake on the PATH answer and record instead of the real ones; the fake cmake
+# stops each command at its first build.
 #
 #   installs_test.sh WORK_DIR
 set -euo pipefail
@@ -45,6 +45,12 @@ cat >"$work/bin/apt-get" <<'EOF'
 #!/usr/bin/env bash
 echo "apt-get $*" >>"$FAKE_CALLS"
 echo "FAKE apt-get $*"
+EOF
+# Run as another user than root, the commands call apt-get through sudo, which would reset the
+# PATH to the real apt-get.
+cat >"$work/bin/sudo" <<'EOF'
+#!/usr/bin/env bash
+exec "$@"
 EOF
 cat >"$work/bin/npm" <<'EOF'
 #!/usr/bin/env bash
