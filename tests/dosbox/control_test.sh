@@ -289,6 +289,21 @@ case $case_name in
         expect_failure "a reader without the units digit 1" 's1: expected status 1, got 0$' \
             scenario status_reader_test.sh "$work/scenario"
         ;;
+    # ERRORLVL.BAT as the package ships it, with one line edited: a 9 in the units read as 8,
+    # no usage's last line, a variable left behind.
+    errorlvl_units | errorlvl_usage | errorlvl_leaves_variable)
+        declare -A errorlvl_edits=([errorlvl_units]='/^IF ERRORLEVEL %ELH%%ELT%9 SET ELU=9/d'
+            [errorlvl_usage]='/^ECHO   ERRORLVL CALL /d' [errorlvl_leaves_variable]='/^SET ELN=\r*$/d')
+        declare -A errorlvl_patterns=([errorlvl_units]='^S9\.COM ended with exit status 8$'
+            [errorlvl_usage]='OTHERS\.TXT: the screen shows'
+            [errorlvl_leaves_variable]='ERRORLVL\.BAT left ELN=[0-9]+ in the environment$')
+        sed "${errorlvl_edits[$case_name]}" "$package/BATTOOLS/ERRORLVL.BAT" >"$faults/ERRORLVL.BAT"
+        cmp -s "$faults/ERRORLVL.BAT" "$package/BATTOOLS/ERRORLVL.BAT" &&
+            { echo "control $case_name: the edit left ERRORLVL.BAT as it was" >&2; exit 1; }
+        expect_failure "an ERRORLVL.BAT edited by ${errorlvl_edits[$case_name]}" \
+            "${errorlvl_patterns[$case_name]}" scenario errorlvl_test.sh "$faults/ERRORLVL.BAT" \
+            "$program_dir/SCREENTX.COM" "$work/scenario"
+        ;;
     # The demo's checker: its own sample of a good run, a line of a log dropped, or its last
     # lines (what a demo that stopped early leaves); two lines of the screen's last part swapped;
     # a value left empty; in the own shell's log, a demo that came back to where DIRMARK noted

@@ -8,24 +8,29 @@ user would take (unzip, mdir, mcopy) and prints one line per fault, naming the f
 differed; the exit status is 1 when there was any. VERSION is the build's project version,
 PROGRAM... the build's list of tools (e.g. HWPROBE.COM), in the package's order.
 """
+import glob
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PACK = os.path.join(REPO, "tools", "pack-release")
+PACK_WEB = os.path.join(REPO, "tools", "pack-web")
 PROGRAMS = sys.argv[5:]
 TEXTS = ["BATTOOLS.TXT"] + [os.path.splitext(p)[0] + ".TXT" for p in PROGRAMS]
 DOCS = TEXTS + ["LICENSE.TXT", "DEMO.BAT", "DEMORUN.BAT"]
+# The batch files a user runs as commands, beside the programs.
+COMMANDS = ["ERRORLVL.BAT"]
 SOURCES = "SOURCE/BATTOOLS/SOURCES.ZIP"
 # The FreeDOS package layout, each folder before what it holds.
-LAYOUT = (["APPINFO/", "APPINFO/BATTOOLS.LSM", "BIN/"] + ["BIN/" + p for p in PROGRAMS]
+LAYOUT = (["APPINFO/", "APPINFO/BATTOOLS.LSM", "BIN/"] + ["BIN/" + p for p in PROGRAMS + COMMANDS]
           + ["DOC/", "DOC/BATTOOLS/"] + ["DOC/BATTOOLS/" + d for d in DOCS]
           + ["SOURCE/", "SOURCE/BATTOOLS/", SOURCES])
 # What the floppy image and the unpacked folder hold, all in one folder.
-FLAT = sorted(PROGRAMS + DOCS)
+FLAT = sorted(PROGRAMS + COMMANDS + DOCS)
 MTOOLS = dict(os.environ, MTOOLS_SKIP_CHECK="1")
 
 faults = []
@@ -61,8 +66,15 @@ def figures(programs):
 
 def check_layout(dist, *_):
     names = zip_names(dist)
-    if sorted(names) != sorted(LAYOUT) or len(names) != len(set(names)):
-        fault(f"BATTOOLS.ZIP holds {names}, the layout is {LAYOUT}")
+    extra = sorted(set(names) - set(LAYOUT))
+    if extra:
+        fault(f"BATTOOLS.ZIP holds entries beyond the layout: {extra}")
+    missing = [name for name in LAYOUT if name not in names]
+    if missing:
+        fault(f"BATTOOLS.ZIP lacks {missing} of the layout")
+    doubled = sorted({name for name in names if names.count(name) > 1})
+    if doubled:
+        fault(f"BATTOOLS.ZIP holds more than one entry named {doubled}")
     # Each entry made on MS-DOS, with DOS attributes only (zip -k): "fat" in unzip's listing.
     for line in run("unzip", "-Z", os.path.join(dist, "BATTOOLS.ZIP")).decode().split("\n"):
         fields = line.split()
@@ -156,7 +168,7 @@ def check_floppy(dist, *_):
 
 def check_texts(dist, *_):
     for name in LAYOUT:
-        if name.endswith("/") or name.startswith(("BIN/", "SOURCE/")):
+        if name.endswith("/") or name.startswith("SOURCE/") or name[4:] in PROGRAMS:
             continue
         data = zip_member(dist, name)
         if not data.endswith(b"\r\n"):
@@ -261,6 +273,53 @@ def check_refusal(_, programs, version):
                       f"{result.stderr.strip()!r}")
             if os.listdir(work) != ["dos"]:
                 fault(f"{case}: pack-release left {sorted(os.listdir(work))} behind")
+
+
+def check_strays(_, programs, version):
+    """Files that are not the release's, where the packers read: a log that a demo run in the
+    release folder left there (DEMO LOG.TXT), a program beside the built ones. Neither goes into
+    the zip, the floppy, the release folder, nor the page's bundle or its texts."""
+    stray, stray_program = "LOG.TXT", "EXTRA.COM"
+    with tempfile.TemporaryDirectory() as work:
+        source = os.path.join(work, "dos")
+        os.mkdir(source)
+        for program in PROGRAMS:
+            for name in (program, os.path.splitext(program)[0] + ".map"):
+                shutil.copyfile(os.path.join(programs, name), os.path.join(source, name))
+        open(os.path.join(source, stray_program), "wb").write(b"\xc3")
+        dist = os.path.join(work, "dist")
+        folder = os.path.join(dist, "BATTOOLS")
+
+        def leave_stray():
+            os.makedirs(folder, exist_ok=True)
+            open(os.path.join(folder, stray), "wb").write(b"left by a demo run\r\n")
+
+        leave_stray()
+        subprocess.run([sys.executable, PACK, version, source, dist] + PROGRAMS, check=True,
+                       stdout=subprocess.DEVNULL)
+        names = zip_names(dist)
+        taken = [n for n in names if n.endswith(("/" + stray, "/" + stray_program))]
+        if taken:
+            fault(f"pack-release took {taken} into BATTOOLS.ZIP")
+        listed = run("mdir", "-i", os.path.join(dist, "BATTOOLS.IMG"), "-b", "::/").decode()
+        taken = [n for n in (stray, stray_program) if re.search(rf"/{re.escape(n)}$", listed, re.M)]
+        if taken:
+            fault(f"pack-release took {taken} onto BATTOOLS.IMG")
+        if sorted(os.listdir(folder)) != FLAT:
+            fault(f"pack-release left the release folder holding {sorted(os.listdir(folder))}")
+
+        # The demo runs in the release folder after the pack; the page is packed after that.
+        leave_stray()
+        web = os.path.join(dist, "web")
+        subprocess.run([sys.executable, PACK_WEB, dist, web], check=True)
+        bundles = glob.glob(os.path.join(web, "*.jsdos"))
+        inner = run("unzip", "-Z1", bundles[0]).decode().split() if len(bundles) == 1 else []
+        wanted = [".jsdos/dosbox.conf"] + ["BATTOOLS/" + n for n in FLAT]
+        if sorted(inner) != sorted(wanted):
+            fault(f"pack-web's bundle {bundles} holds {sorted(inner)}, expected {wanted}")
+        texts = sorted(os.listdir(os.path.join(web, "BATTOOLS")))
+        if texts != [n for n in FLAT if n.endswith(".TXT")]:
+            fault(f"pack-web put the texts {texts} on the page")
 
 
 def check_sources(dist, programs, version):

@@ -1,14 +1,18 @@
 #!/usr/bin/env node
 // The web page in headless Chromium, from a server on this machine: the demo runs to its end
-// (a key at each of its pauses) and leaves the prompt in C:\BATTOOLS; DEMO LOG.TXT typed there
-// writes a log that passes the demo's transcript check and shows on the screen what a run with a
-// log shows; HWPROBE A gives the VGA code, 4. In a window of 1366 x 768 and of 1920 x 1080 the
-// whole DOS screen and the links lie inside the window, the screen at least three quarters of
-// its height. Each file is fetched once per load of the page. Restart starts DOS again: the demo
-// runs once more, and the log written before is gone. Every request must go to the local
-// server, and the emulator must not crash. What the DOS screen shows is read from the
-// emulator's frames (screen_text.js), not from its console output, which drops lines now and
-// then (seen while DEMO LOG.TXT ran).
+// (a key at each of its pauses) and leaves the prompt in C:\BATTOOLS; HWPROBE A prints nothing,
+// and ERRORLVL, as the notes beside the screen give it, shows that it ended with the VGA code,
+// 4, and reads every status exactly; the notes' BATRUN line runs DEMORUN.BAT as typed; DEMO
+// LOG.TXT writes a log that passes the demo's transcript check and shows on the screen what a
+// run with a log shows. At every window size the DOS screen keeps the shape of the emulator's
+// frame, with no black box around it, and the notes beside or below it, not over it: in a
+// window of 1366 x 768 and of 1920 x 1080 the whole DOS screen and the links lie inside the
+// window, the screen at least three quarters of its height; at 960 x 1080 (half a screen) and
+// 390 x 844 (a phone) the screen takes most of the window's width. Each file is fetched once per
+// load of the page. Restart starts DOS again: the demo runs once more, and the log written
+// before is gone. Every request must go to the local server, and the emulator must not crash.
+// What the DOS screen shows is read from the emulator's frames (screen_text.js), not from its
+// console output, which drops lines now and then (seen while DEMO LOG.TXT ran).
 //
 //   page_test.js WEB_DIR WORK_DIR VERSION
 //
@@ -34,15 +38,30 @@ const kPrompt = 'C:\\BATTOOLS>';
 const kPauseLine = 'Press any key to continue.';
 // The drive TOPDISK ends on there: Z:, which cannot be unmounted.
 const kLastDrive = 'Z:';
-// A line that shows whether the errorlevel is VGA's code.
-const kErrorlevelLine = 'IF ERRORLEVEL 4 IF NOT ERRORLEVEL 5 ECHO errorlevel 4';
+// The statuses ERRORLVL reads, by programs of a few bytes written into the DOS: the edges of
+// each digit it finds.
+const kStatuses = [0, 1, 9, 10, 99, 100, 101, 199, 200, 249, 250, 254, 255];
 // A guard against a hung page, not a measurement: the demo takes a few seconds.
 const kStepTimeoutMilliseconds = 90000;
 const kPollMilliseconds = 100;
-// The windows the page must fit, the first a common laptop's; the DOS screen must fill at least
-// this share of the window's height.
-const kWindows = [{width: 1366, height: 768}, {width: 1920, height: 1080}];
+// The windows the page must fit. In a common laptop's and a large screen's the whole DOS screen
+// and the links lie in the window and the screen fills at least this share of its height; at
+// half a large screen and on a phone the screen takes at least `widthShare` of the width.
+const kWindows = [
+    {width: 1366, height: 768, whole: true},
+    {width: 1920, height: 1080, whole: true},
+    {width: 960, height: 1080, widthShare: 0.6},
+    {width: 390, height: 844, widthShare: 0.9},
+];
 const kLeastScreenShare = 0.75;
+// How far the screen's shape may stray from the frame's, and how much larger than the screen its
+// black box may be, for rounding to whole pixels.
+const kShapeTolerance = 0.01;
+const kBoxSlackPixels = 2;
+
+// The signs typed with Shift, by the key that carries them (a US keyboard, as DOSBox's).
+const kShifted = {'%': '5', ':': ';', '?': '/', '"': "'", '<': ',', '>': '.', '|': '\\',
+                  '_': '-', '+': '='};
 
 class TestFailure extends Error {}
 
@@ -130,20 +149,30 @@ class PageRun {
         }
     }
 
-    // In a window of `size`, without scrolling: the DOS screen (the player's canvas) whole and
-    // at least kLeastScreenShare of the window high, the links and the Restart button inside.
+    // Returns what is wrong in a window of `size`, one line each. At every size the DOS screen
+    // (the player's canvas) has the frame's shape, its black box (#dos) is no larger, the notes
+    // lie off it and the page is no wider than the window; for a `whole` size, without
+    // scrolling, the screen is whole and at least kLeastScreenShare of the window high, the links
+    // and the Restart button inside; for a `widthShare`, the screen takes that share of the
+    // window's width at least.
     async checkFits(size) {
-        await this.page.setViewport(size);
+        await this.page.setViewport({width: size.width, height: size.height});
         // The player sizes its canvas after the window has changed: measured until two frames
         // agree.
         const measure = () => this.page.evaluate(() => {
             const box = (element) => {
                 const r = element.getBoundingClientRect();
                 return {top: r.top, bottom: r.bottom, left: r.left, right: r.right,
-                        height: r.height, name: element.textContent.trim() || element.tagName};
+                        width: r.width, height: r.height,
+                        name: element.textContent.trim() || element.tagName};
             };
+            const ci = window.dosCommandInterface;
             return {screen: box(document.querySelector('#dos canvas')),
+                    blackBox: box(document.querySelector('#dos')),
+                    notes: box(document.querySelector('aside')),
                     others: [...document.querySelectorAll('header a, #restart')].map(box),
+                    frame: {width: ci.width(), height: ci.height()},
+                    pageWidth: document.documentElement.scrollWidth,
                     scrolled: window.scrollY, width: innerWidth, height: innerHeight};
         });
         let seen = await measure(), before;
@@ -154,20 +183,49 @@ class PageRun {
             seen = await measure();
         } while (JSON.stringify(seen) !== before);
         const name = `${size.width} x ${size.height}`;
+        const {screen, blackBox, notes, frame} = seen;
+        const span = (b) => `${Math.round(b.width)} x ${Math.round(b.height)} at ` +
+                            `(${Math.round(b.left)}, ${Math.round(b.top)})`;
+        const faults = [];
+        const shape = screen.width / screen.height, frameShape = frame.width / frame.height;
+        if (Math.abs(shape / frameShape - 1) > kShapeTolerance) {
+            faults.push(`the DOS screen is ${span(screen)}, not of the shape of the emulator's ` +
+                        `${frame.width} x ${frame.height} frame`);
+        }
+        if (blackBox.width > screen.width + kBoxSlackPixels ||
+            blackBox.height > screen.height + kBoxSlackPixels) {
+            faults.push(`the DOS screen's black box is ${span(blackBox)}, larger than the ` +
+                        `screen, ${span(screen)}`);
+        }
+        if (notes.left < screen.right && notes.right > screen.left && notes.top < screen.bottom &&
+            notes.bottom > screen.top) {
+            faults.push(`the notes, ${span(notes)}, lie over the DOS screen, ${span(screen)}`);
+        }
+        if (seen.pageWidth > seen.width) {
+            faults.push(`the page is ${seen.pageWidth} px wide, wider than the window`);
+        }
         const outside = (b) => b.top < 0 || b.left < 0 || b.bottom > seen.height ||
                                b.right > seen.width;
-        if (seen.scrolled !== 0 || outside(seen.screen)) {
-            throw new TestFailure(`${name}: the DOS screen spans ${JSON.stringify(seen.screen)}, ` +
-                                  `the window is ${seen.width} x ${seen.height}, scrolled by ` +
-                                  `${seen.scrolled}`);
+        if (size.whole) {
+            if (seen.scrolled !== 0 || outside(screen)) {
+                faults.push(`the DOS screen spans ${JSON.stringify(screen)}, the window is ` +
+                            `${seen.width} x ${seen.height}, scrolled by ${seen.scrolled}`);
+            }
+            if (screen.height < kLeastScreenShare * seen.height) {
+                faults.push(`the DOS screen is only ${Math.round(screen.height)} px high`);
+            }
+            const hidden = seen.others.filter(outside).map((b) => b.name);
+            if (hidden.length) faults.push(`outside the window: ${hidden}`);
         }
-        if (seen.screen.height < kLeastScreenShare * seen.height) {
-            throw new TestFailure(`${name}: the DOS screen is only ${seen.screen.height} px high`);
+        if (size.widthShare && screen.width < size.widthShare * seen.width) {
+            faults.push(`the DOS screen is ${Math.round(screen.width)} px wide, less than ` +
+                        `${size.widthShare * 100}% of the window's ${seen.width}`);
         }
-        const hidden = seen.others.filter(outside).map((b) => b.name);
-        if (hidden.length) throw new TestFailure(`${name}: outside the window: ${hidden}`);
-        console.log(`${name}: the DOS screen spans y ${Math.round(seen.screen.top)} to ` +
-                    `${Math.round(seen.screen.bottom)}, the links are above it`);
+        if (!faults.length) {
+            const where = notes.top >= screen.bottom ? 'below' : 'beside';
+            console.log(`${name}: the DOS screen is ${span(screen)}, the notes ${where} it`);
+        }
+        return faults.map((fault) => `${name}: ${fault}`);
     }
 
     async screen() {
@@ -229,13 +287,15 @@ class PageRun {
         return this.poll(what, async () => found(this.rows = await this.screen()));
     }
 
-    // Types a command line as a user does, capitals with Shift, and returns the lines it wrote on
-    // the screen once the prompt is back below it.
+    // Types a command line as a user does, capitals and the signs above the digits and
+    // punctuation with Shift, and returns the lines it wrote on the screen once the prompt is
+    // back below it.
     async command(line) {
         for (const character of line) {
-            if (/[A-Z]/.test(character)) await this.page.keyboard.down('Shift');
-            await this.page.keyboard.press(character === ' ' ? 'Space' : character);
-            if (/[A-Z]/.test(character)) await this.page.keyboard.up('Shift');
+            const shifted = kShifted[character];
+            if (shifted || /[A-Z]/.test(character)) await this.page.keyboard.down('Shift');
+            await this.page.keyboard.press(character === ' ' ? 'Space' : shifted || character);
+            if (shifted || /[A-Z]/.test(character)) await this.page.keyboard.up('Shift');
         }
         await this.page.keyboard.press('Enter');
         return this.waitFor(`prompt after ${line}`, (rows) => {
@@ -246,6 +306,11 @@ class PageRun {
             }
             return undefined;
         });
+    }
+
+    async writeFile(name, bytes) {
+        await this.page.evaluate((file, data) =>
+            window.dosCommandInterface.fsWriteFile(file, new Uint8Array(data)), name, [...bytes]);
     }
 
     async readFile(name) {
@@ -286,6 +351,66 @@ async function runDemo(page, pageRun) {
                 `came ${firstScreen} ms after loading, the page took ${pageRun.bytes} bytes`);
 }
 
+// The notes' examples, as they stand on the page.
+async function examples(page) {
+    return page.evaluate(() => [...document.querySelectorAll('aside code.example')]
+        .map((element) => element.textContent));
+}
+
+async function example(page, command) {
+    const found = (await examples(page)).find((line) => line.split(' ')[0] === command);
+    if (!found) throw new TestFailure(`the notes beside the screen give no ${command} line`);
+    return found;
+}
+
+// HWPROBE A prints nothing; the notes' ERRORLVL line shows its status, 4 for the VGA.
+async function checkProbeStatus(page, pageRun) {
+    const probe = await pageRun.command('HWPROBE A');
+    if (probe.length) {
+        throw new TestFailure(`HWPROBE A printed ${JSON.stringify(probe)}, expected nothing`);
+    }
+    const line = await example(page, 'ERRORLVL');
+    const shown = await pageRun.command(line);
+    const wanted = `${line.split(' ').slice(1).join(' ')} ended with exit status 4`;
+    if (shown.join('\n') !== wanted) {
+        throw new TestFailure(`${line}: the screen shows ${JSON.stringify(shown)}, expected ` +
+                              `"${wanted}"`);
+    }
+    console.log(`HWPROBE A printed nothing; "${line}" showed its 4, VGA`);
+}
+
+// ERRORLVL reads every status exactly, from programs that end with it.
+async function checkStatuses(pageRun) {
+    const batch = ['@ECHO OFF'];
+    for (const status of kStatuses) {
+        // mov ax,4Cxxh / int 21h: ends with that status.
+        await pageRun.writeFile(`BATTOOLS/S${status}.COM`, [0xB8, status, 0x4C, 0xCD, 0x21]);
+        batch.push(`CALL ERRORLVL S${status}.COM`);
+    }
+    await pageRun.writeFile('BATTOOLS/STATUSES.BAT', Buffer.from(batch.join('\r\n') + '\r\n'));
+    const read = await pageRun.command('STATUSES');
+    const statuses = kStatuses.map((s) => `S${s}.COM ended with exit status ${s}`);
+    if (read.join('\n') !== statuses.join('\n')) {
+        throw new TestFailure(`ERRORLVL read the statuses ${kStatuses} as ` +
+                              `${JSON.stringify(read)}`);
+    }
+    console.log(`ERRORLVL read ${kStatuses.length} statuses exactly`);
+}
+
+// The notes' BATRUN line, typed as it stands, runs DEMORUN.BAT in a second command
+// interpreter, which says so.
+async function checkBatrunExample(page, pageRun) {
+    const line = await example(page, 'BATRUN');
+    const shown = await pageRun.command(line);
+    const wanted = ['   DEMORUN.BAT runs in a second command interpreter and sees',
+                    '   DEMOVAL= in its copy of the environment.'];
+    if (shown.join('\n') !== wanted.join('\n')) {
+        throw new TestFailure(`${line}: the screen shows ${JSON.stringify(shown)}, expected ` +
+                              `${JSON.stringify(wanted)}`);
+    }
+    console.log(`"${line}" ran DEMORUN.BAT in a second command interpreter`);
+}
+
 function withVersion(golden, workDir, version) {
     const file = path.join(workDir, path.basename(golden));
     fs.writeFileSync(file, fs.readFileSync(golden, 'utf8').replaceAll('@VERSION@', version));
@@ -300,7 +425,13 @@ async function run(browser, url, font, workDir, version) {
     await page.goto(url);
     await runDemo(page, pageRun);
     pageRun.checkFetchedOnce('the first load');
-    for (const size of kWindows) await pageRun.checkFits(size);
+    const misfits = [];
+    for (const size of kWindows) misfits.push(...await pageRun.checkFits(size));
+    if (misfits.length) throw new TestFailure(misfits.join('\nFAIL '));
+    await page.setViewport(kWindows[0]);
+
+    await checkProbeStatus(page, pageRun);
+    await checkBatrunExample(page, pageRun);
 
     const logScreen = await pageRun.command('DEMO LOG.TXT');
     const log = path.join(workDir, 'LOG.TXT');
@@ -318,18 +449,9 @@ async function run(browser, url, font, workDir, version) {
                               `${checked.stdout}${checked.stderr}`);
     }
     console.log('DEMO LOG.TXT wrote a log that passes the transcript check, and said so');
-
-    const probe = await pageRun.command('HWPROBE A');
-    const shown = await pageRun.command(kErrorlevelLine);
-    if (probe.length || shown.join('\n') !== 'errorlevel 4') {
-        throw new TestFailure(`HWPROBE A: expected no output and then "errorlevel 4" from ` +
-                              `"${kErrorlevelLine}", the screen shows ` +
-                              `${JSON.stringify(probe)} and ${JSON.stringify(shown)}`);
-    }
-    console.log('HWPROBE A ended with 4, VGA');
     pageRun.check();
-    await page.setViewport(kWindows[0]);
     await page.screenshot({path: path.join(workDir, 'page.png')});
+    await checkStatuses(pageRun);
 
     pageRun.fetches.clear();
     await Promise.all([
