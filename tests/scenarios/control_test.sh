@@ -11,8 +11,8 @@
 # Exit status 0 when the scenario failed as it must, 1 when it passed or failed otherwise, 77
 # when the engine cannot show the fault (the case says why).
 set -euo pipefail
-# shellcheck source=run_dosbox.sh
-source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+# shellcheck source=run_dos.sh
+source "$(dirname "${BASH_SOURCE[0]}")/run_dos.sh"
 
 usage="usage: control_test.sh CASE PROGRAM_DIR PACKAGE_DIR VERSION WORK_DIR TOOL..."
 case_name=${1:?$usage}
@@ -25,7 +25,7 @@ tools=("$@")
 work=$(dos_work_dir "$keep" "control_$case_name")
 faults=$work/faults
 mkdir -p "$faults"
-repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
+repo=$(cd "$DOS_SCRIPTS_DIR/../.." && pwd)
 
 # The fault programs too small to build: .COM files of a few instructions.
 # mov ax,4C07h / int 21h: ends with 7, whatever it was asked.
@@ -77,7 +77,7 @@ expect_failure() {
 scenario() {
     local script=$1
     shift
-    bash "$DOSBOX_SCRIPTS_DIR/$script" "$@"
+    bash "$DOS_SCRIPTS_DIR/$script" "$@"
 }
 
 # The given program file with one byte changed: the last one, XOR 01h; or every byte, XOR FFh.
@@ -94,8 +94,8 @@ flip_every_byte() {
 
 # A copy of ERRLVL.BAT with the sed edit EDIT, for DOS_STATUS_READER.
 faulty_reader() {
-    sed "$1" "$DOSBOX_SCRIPTS_DIR/ERRLVL.BAT" >"$faults/ERRLVL.BAT"
-    cmp -s "$faults/ERRLVL.BAT" "$DOSBOX_SCRIPTS_DIR/ERRLVL.BAT" &&
+    sed "$1" "$DOS_SCRIPTS_DIR/ERRLVL.BAT" >"$faults/ERRLVL.BAT"
+    cmp -s "$faults/ERRLVL.BAT" "$DOS_SCRIPTS_DIR/ERRLVL.BAT" &&
         { echo "control $case_name: the edit '$1' left ERRLVL.BAT as it was" >&2; exit 1; }
     export DOS_STATUS_READER=$faults/ERRLVL.BAT
 }
@@ -236,10 +236,10 @@ case $case_name in
     demo_line_missing | demo_log_ends_early | demo_lines_swapped)
         transcript=$repo/tests/golden/demo_log.txt
         logs=("$work/SECOND.TXT=second" "$work/SCREEN.TXT=screen")
-        checker=(python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript"
+        checker=(python3 "$DOS_SCRIPTS_DIR/demo_transcript.py" "$transcript"
             "$repo/tests/golden/demo_log_screen.txt" "$DOS_PAUSE_PROMPT"
             "$DOS_LAST_DRIVE:" "${logs[@]}")
-        python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" sample "$transcript" "${logs[@]}"
+        python3 "$DOS_SCRIPTS_DIR/demo_transcript.py" sample "$transcript" "${logs[@]}"
         expect_sample_passes "${checker[@]}"
         if [[ $case_name == demo_line_missing ]]; then
             # "   DEMO.BAT goes on: BATRUN ended with exit status 0."
@@ -282,8 +282,8 @@ case $case_name in
         export DOS_MACHINE DOS_SHELL_ENV_FOUND DOS_FOLDER_DRIVES
         export DOS_MACHINE_LIST="${DOS_MACHINES[*]}"
         texts=("$package/BATTOOLS/"*.TXT "$repo/README.md")
-        python3 "$DOSBOX_SCRIPTS_DIR/examples.py" sample "$work/runs"
-        checker=(python3 "$DOSBOX_SCRIPTS_DIR/examples.py" check "$work/runs" "${texts[@]}")
+        python3 "$DOS_SCRIPTS_DIR/examples.py" sample "$work/runs"
+        checker=(python3 "$DOS_SCRIPTS_DIR/examples.py" check "$work/runs" "${texts[@]}")
         expect_sample_passes "${checker[@]}"
         if [[ $case_name == examples_lines_swapped ]]; then
             screen=$(grep -c . "$work/runs/$DOS_MACHINE"/OUT/*.SCR | awk -F: '$2 >= 2 { print $1; exit }')

@@ -5,7 +5,7 @@ usage: examples.py prepare WORK PROGRAM_DIR SCREENTX.COM TEXT...
        examples.py check WORK TEXT...
        examples.py sample WORK
 
-The engine's facts come from the environment, as run_dosbox.sh reads them from the engine's
+The engine's facts come from the environment, as run_dos.sh reads them from the engine's
 file: DOS_MACHINE_LIST (DOS_MACHINES, blank-separated), DOS_MACHINE, DOS_SHELL_ENV_FOUND and
 DOS_FOLDER_DRIVES.
 

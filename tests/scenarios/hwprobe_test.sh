@@ -8,8 +8,8 @@
 # WORK_DIR/ENGINE (emptied first) keeps each machine's folder afterwards, with the report in
 # OUT.TXT where it was read; without WORK_DIR a temporary folder is used and removed.
 set -euo pipefail
-# shellcheck source=run_dosbox.sh
-source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+# shellcheck source=run_dos.sh
+source "$(dirname "${BASH_SOURCE[0]}")/run_dos.sh"
 
 program=${1:?usage: hwprobe_test.sh HWPROBE.COM [WORK_DIR]}
 dos_need_files "$program"
@@ -54,7 +54,7 @@ selectors=(A D V S M C)
 
 # The expected screen on DOS_MACHINE: the golden one (DOSBox's vgaonly), with the authorship
 # notice taken from the program's source and the engine's mouse and COMSPEC.
-repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
+repo=$(cd "$DOS_SCRIPTS_DIR/../.." && pwd)
 expected_report=$work/expected.txt
 NOTICE=$(dos_notice) COMSPEC_LINE=$(report_line C "$comspec_code") \
     MOUSE_LINE=$(report_line M "$((DOS_MOUSE_DRIVER == 1 ? 1 : 2))") \

@@ -2,16 +2,16 @@
 # Runs one batch file on a DOS with no window and no sound, then returns so the caller can read
 # the files the batch wrote on C:.
 #
-#   [DOS_NO_HARD_DISK=1] run_dosbox.sh MACHINE DIR BATCH
+#   [DOS_NO_HARD_DISK=1] run_dos.sh MACHINE DIR BATCH
 #
 # DOS_ENGINE picks the DOS, one of the files engines/ENGINE.sh (default dosbox): dosbox (the
 # Debian package; DOSBOX names the program, default dosbox from PATH), dosbox-x (the npm package
-# emulators, through run_dosbox_x.js under the Node that the npm project in this folder pins),
+# emulators, through hosts/dosbox-x.js under the Node that the npm project in this folder pins),
 # freedos (FreeDOS booted in the Debian DOSBox from freedos/, with DIR as its hard disk C:).
 # MACHINE is the engine's machine= value (one of its DOS_MACHINES), DIR the host folder that is
 # C:, BATCH the batch file in it; afterwards DIR holds what C: held at the end of the run. Exit
 # status: 0 when the batch ran to its end, 124 when the engine had to be stopped after
-# DOSBOX_TIMEOUT seconds (default 30), 1 for anything else, a crash of the engine or an engine
+# DOS_TIMEOUT seconds (default 30), 1 for anything else, a crash of the engine or an engine
 # that is not installed included; the console's last lines go to stderr on failure. Where the
 # engine mounts (DOS_MOUNTS), a relative path in MOUNT names a folder in DIR, so a batch can make
 # another drive of one: MOUNT D D. DOS_NO_HARD_DISK=1, where the engine can (its fact
@@ -20,7 +20,7 @@
 #
 # Sourced instead of run, it only defines the engine's facts and the helpers below, which the
 # scenario scripts share:
-#   run_dosbox MACHINE DIR BATCH   the same as running this file
+#   run_dos MACHINE DIR BATCH   the same as running this file
 #   dos_has_machine MACHINE        succeeds when the engine emulates MACHINE
 #   dos_fail TEXT...               reports a failed check, naming the engine; counts dos_failures
 #   dos_run MACHINE DIR BATCH      runs the batch; a run that did not end well is a failed check,
@@ -40,11 +40,11 @@
 #   dos_need_files FILE...         ends the scenario with 1, naming the first FILE not built
 #   dosbox_program, dosbox_conf    the Debian DOSBox and its configuration, for the engines in it
 
-DOSBOX_SCRIPTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+DOS_SCRIPTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 DOS_ENGINE=${DOS_ENGINE:-dosbox}
 
 # Each DOS is one file, engines/ENGINE.sh: how a batch file runs there (dos_engine_run MACHINE
-# DIR BATCH, with the exit statuses of run_dosbox) and the facts in which it differs, measured
+# DIR BATCH, with the exit statuses of run_dos) and the facts in which it differs, measured
 # with probe programs of ours, for the scenarios to read instead of naming an engine:
 #   DOS_ENGINE_NAME             the engine's name in messages
 #   DOS_MACHINES                the machine= values it emulates and we run on
@@ -81,16 +81,16 @@ DOS_ENGINE=${DOS_ENGINE:-dosbox}
 #   DOS_TANDY_KB                the conventional memory of machine tandy, where it runs
 #   DOS_COM_START_WRITES        1 when DOS writes a .COM's entry point and a zero word at its
 #                               SS:FFFAh, whatever the size of its block
-#   DOS_BAD_INSTRUCTION_STATUS  run_dosbox's status for a program that runs FE D0: 1 when the
+#   DOS_BAD_INSTRUCTION_STATUS  run_dos's status for a program that runs FE D0: 1 when the
 #                               engine ends on it, 124 when it loops there until stopped
 #   DOS_STOP_COMMAND            a command that stops a batch halfway, which the run must notice
 # PROMPT's $P$G is DOS's, not the shell's. Adding a DOS is adding its file.
-kDosEngineFile=$DOSBOX_SCRIPTS_DIR/engines/$DOS_ENGINE.sh
+kDosEngineFile=$DOS_SCRIPTS_DIR/systems/$DOS_ENGINE.sh
 if [[ ! -f $kDosEngineFile ]]; then
-    echo "run_dosbox: unknown DOS_ENGINE '$DOS_ENGINE' (no $kDosEngineFile)" >&2
+    echo "run_dos: unknown DOS_ENGINE '$DOS_ENGINE' (no $kDosEngineFile)" >&2
     exit 1
 fi
-# shellcheck source=engines/dosbox.sh
+# shellcheck source=systems/dosbox.sh
 source "$kDosEngineFile"
 
 dos_has_machine() {
@@ -109,7 +109,7 @@ dos_fail() {
 
 dos_run() {
     local status=0
-    run_dosbox "$@" || status=$?
+    run_dos "$@" || status=$?
     [[ $status -eq 0 ]] && return 0
     dos_fail "the run of $3 on $1 did not end well (status $status)"
     return 1
@@ -154,7 +154,7 @@ dos_write() {
 
 dos_add_status_reader() {
     # Converted on the way in, so the checkout's line endings do not matter.
-    sed 's/\r*$/\r/' "${DOS_STATUS_READER:-$DOSBOX_SCRIPTS_DIR/ERRLVL.BAT}" >"$1/ERRLVL.BAT"
+    sed 's/\r*$/\r/' "${DOS_STATUS_READER:-$DOS_SCRIPTS_DIR/ERRLVL.BAT}" >"$1/ERRLVL.BAT"
 }
 
 dos_status() {
@@ -175,14 +175,14 @@ dos_need_files() {
 }
 
 dos_version() {
-    sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' "$DOSBOX_SCRIPTS_DIR/../../CMakeLists.txt"
+    sed -n 's/^project([a-z_]* VERSION \([0-9.]*\).*/\1/p' "$DOS_SCRIPTS_DIR/../../CMakeLists.txt"
 }
 
 dos_source_text() {
     local literals
     literals=$(awk -v name="$2" '$0 ~ " " name "\\[\\] = " { on = 1 }
         on { if (match($0, /".*"/)) printf "%s", substr($0, RSTART + 1, RLENGTH - 2); if (/;$/) exit }' \
-        "$DOSBOX_SCRIPTS_DIR/../../$1")
+        "$DOS_SCRIPTS_DIR/../../$1")
     printf '%b' "$literals"
 }
 
@@ -190,25 +190,25 @@ dos_notice() {
     dos_source_text platform/authorship.h kAuthorshipNotice
 }
 
-run_dosbox() {
+run_dos() {
     if [[ $# -ne 3 ]]; then
-        echo "usage: run_dosbox.sh MACHINE DIR BATCH" >&2
+        echo "usage: run_dos.sh MACHINE DIR BATCH" >&2
         return 1
     fi
     local machine=$1 dir batch=$3
     if ! dos_has_machine "$machine"; then
         # An engine quietly falls back to its default machine on a name it does not know, which
         # would make a typo look like a wrong answer from the program under test.
-        echo "run_dosbox: $DOS_ENGINE_NAME has no machine '$machine'" >&2
+        echo "run_dos: $DOS_ENGINE_NAME has no machine '$machine'" >&2
         return 1
     fi
     if [[ ${DOS_NO_HARD_DISK:-0} == 1 && $DOS_NO_HARD_DISK_BOOT -ne 1 ]]; then
-        echo "run_dosbox: $DOS_ENGINE_NAME boots no DOS without a hard disk (DOS_NO_HARD_DISK)" >&2
+        echo "run_dos: $DOS_ENGINE_NAME boots no DOS without a hard disk (DOS_NO_HARD_DISK)" >&2
         return 1
     fi
     dir=$(cd "$2" && pwd) || return 1
     if [[ ! -f $dir/$batch ]]; then
-        echo "run_dosbox: no $batch in $dir" >&2
+        echo "run_dos: no $batch in $dir" >&2
         return 1
     fi
     dos_engine_run "$machine" "$dir" "$batch"
@@ -219,7 +219,7 @@ run_dosbox() {
 dosbox_program() {
     local dosbox=${DOSBOX:-dosbox}
     if ! command -v "$dosbox" >/dev/null 2>&1; then
-        echo "run_dosbox: no '$dosbox' on this machine (Debian: apt-get install dosbox)" >&2
+        echo "run_dos: no '$dosbox' on this machine (Debian: apt-get install dosbox)" >&2
         return 1
     fi
     realpath "$(command -v "$dosbox")"
@@ -261,7 +261,7 @@ dos_work_dir() {
 }
 
 if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
-    run_dosbox "$@"
+    run_dos "$@"
 else
     dos_scratch=$(mktemp -d "${TMPDIR:-/tmp}/dos_scenario.XXXXXX")
     trap 'rm -rf "$dos_scratch"' EXIT

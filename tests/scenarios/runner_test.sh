@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
-# run_dosbox.sh on the engine that DOS_ENGINE names: after a run the folder holds what C: held
+# run_dos.sh on the engine that DOS_ENGINE names: after a run the folder holds what C: held
 # at its end, and the exit status says how the run went (0, 124 for a hung program, 1 for a
 # batch that stopped halfway, an engine that ended on an error, or a batch or machine that is
-# not there); and the shell's variables are the ones run_dosbox.sh states for the engine.
+# not there); and the shell's variables are the ones run_dos.sh states for the engine.
 #
 #   runner_test.sh [WORK_DIR]
 set -euo pipefail
-# shellcheck source=run_dosbox.sh
-source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+# shellcheck source=run_dos.sh
+source "$(dirname "${BASH_SOURCE[0]}")/run_dos.sh"
 
 work=$(dos_work_dir "${1:-}" runner)
 
-# Runs run_dosbox with the arguments after the first and checks that it ends with the first.
+# Runs run_dos with the arguments after the first and checks that it ends with the first.
 expect_run_status() {
     local want=$1 status=0
     shift
-    run_dosbox "$@" 2>"$work/stderr.txt" || status=$?
+    run_dos "$@" 2>"$work/stderr.txt" || status=$?
     if [[ $status -ne $want ]]; then
-        dos_fail "run_dosbox $*: expected status $want, got $status"
+        dos_fail "run_dos $*: expected status $want, got $status"
         cat "$work/stderr.txt" >&2
     fi
 }
@@ -68,18 +68,18 @@ if [[ $variables != "$(printf '%s\n' "${DOS_SHELL_VARIABLES[@]}")" ]]; then
 fi
 [[ ! -e $dir/RUNDONE.TXT ]] || dos_fail "the runner's end marker RUNDONE.TXT was left behind"
 
-# A program that never ends (jmp $) is stopped after DOSBOX_TIMEOUT seconds.
+# A program that never ends (jmp $) is stopped after DOS_TIMEOUT seconds.
 dir=$work/hangs
 mkdir -p "$dir"
 printf '\xEB\xFE' >"$dir/HANG.COM"
 dos_write "$dir/TEST.BAT" '@echo off' 'HANG.COM'
 started=$SECONDS
-DOSBOX_TIMEOUT=3 expect_run_status 124 "$DOS_MACHINE" "$dir" TEST.BAT
+DOS_TIMEOUT=3 expect_run_status 124 "$DOS_MACHINE" "$dir" TEST.BAT
 # By the engine's own limit, not by an outer one: DOSBox-X's Node is killed 30 s later, which
-# gives 124 too, and a limit that ignored DOSBOX_TIMEOUT would be the default 30 s. The bound
+# gives 124 too, and a limit that ignored DOS_TIMEOUT would be the default 30 s. The bound
 # leaves 20 s for starting the engine on a loaded machine, and lies well before either.
 elapsed=$((SECONDS - started))
-((elapsed < 3 + 20)) || dos_fail "a hang with DOSBOX_TIMEOUT=3 was stopped after $elapsed s"
+((elapsed < 3 + 20)) || dos_fail "a hang with DOS_TIMEOUT=3 was stopped after $elapsed s"
 grep -q "did not finish within 3 s" "$work/stderr.txt" ||
     dos_fail "the hang was not stopped by the engine's timeout of 3 s: $(cat "$work/stderr.txt")"
 # By the engine's own limit, not by an outer one (DOSBox-X's Node is killed 30 s later, and
@@ -104,7 +104,7 @@ dir=$work/engine_error
 mkdir -p "$dir"
 printf '\xFE\xD0\xCD\x20' >"$dir/GRP4.COM" # FE /2 with a register operand, then int 20h
 dos_write "$dir/TEST.BAT" '@echo off' 'GRP4.COM' 'echo after>AFTER.TXT'
-DOSBOX_TIMEOUT=3 expect_run_status "$DOS_BAD_INSTRUCTION_STATUS" "$DOS_MACHINE" "$dir" TEST.BAT
+DOS_TIMEOUT=3 expect_run_status "$DOS_BAD_INSTRUCTION_STATUS" "$DOS_MACHINE" "$dir" TEST.BAT
 
 # With no hard disk (DOS_NO_HARD_DISK=1): the folder is the boot floppy's A:, current, and comes
 # back without the floppy's own files; a folder holding one of their names is refused, and so is
@@ -129,4 +129,4 @@ DOS_NO_HARD_DISK=1 expect_run_status 1 "$DOS_MACHINE" "$dir" TEST.BAT
 expect_run_status 1 "$DOS_MACHINE" "$dir" NONE.BAT
 expect_run_status 1 no_such_machine "$dir" TEST.BAT
 
-dos_finish "run_dosbox.sh on $DOS_ENGINE_NAME: the folder and the exit statuses are as expected"
+dos_finish "run_dos.sh on $DOS_ENGINE_NAME: the folder and the exit statuses are as expected"

@@ -2,14 +2,14 @@
 // Runs one batch file in DOSBox-X (the npm package emulators, WebAssembly, no display) and copies
 // back into the folder what the run wrote there.
 //
-//   run_dosbox_x.js MACHINE DIR BATCH
+//   hosts/dosbox-x.js MACHINE DIR BATCH
 //
 // MACHINE is DOSBox-X's machine= value, DIR the host folder that becomes C:, BATCH the batch file
 // in it. Exit status: 0 when the batch ran to its end and the engine reported no error, 124 when
-// the run was stopped after DOSBOX_TIMEOUT seconds (default 30), 1 for anything else: a crash of
+// the run was stopped after DOS_TIMEOUT seconds (default 30), 1 for anything else: a crash of
 // the emulator, or the package or a Node with WebAssembly promise integration not there (npm ci
 // in this folder installs both); the engine's message and the console's last
-// lines go to stderr on failure. run_dosbox.sh calls this for DOS_ENGINE=dosbox-x, under the Node
+// lines go to stderr on failure. run_dos.sh calls this for DOS_ENGINE=dosbox-x, under the Node
 // of this folder's npm project, and checks the machine name first.
 'use strict';
 
@@ -141,10 +141,10 @@ function console_tail(text) {
 
 async function main() {
     const [machine, dir_argument, batch] = process.argv.slice(2);
-    if (process.argv.length !== 5) usage_error('usage: run_dosbox_x.js MACHINE DIR BATCH');
+    if (process.argv.length !== 5) usage_error('usage: hosts/dosbox-x.js MACHINE DIR BATCH');
     const dir = path.resolve(dir_argument);
     if (!fs.existsSync(path.join(dir, batch))) usage_error(`no ${batch} in ${dir}`);
-    const seconds = Number(process.env.DOSBOX_TIMEOUT || 30);
+    const seconds = Number(process.env.DOS_TIMEOUT || 30);
 
     const emulators = load_emulators();
     const {files: sent, folders: sent_folders, empty_folders} = read_folder(dir);

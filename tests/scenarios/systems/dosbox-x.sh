@@ -1,6 +1,6 @@
 # DOSBox-X as built into the npm package emulators (WebAssembly, its JSPI build under the Node
-# that tests/dosbox pins), through run_dosbox_x.js, the scenario's folder as C:. Sourced by
-# run_dosbox.sh, which says what each fact means.
+# that tests/scenarios pins), through hosts/dosbox-x.js, the scenario's folder as C:. Sourced by
+# run_dos.sh, which says what each fact means.
 # shellcheck shell=bash disable=SC2034,SC2016
 
 DOS_ENGINE_NAME=DOSBox-X
@@ -47,28 +47,28 @@ DOS_BAD_INSTRUCTION_STATUS=124
 DOS_STOP_COMMAND='exit'
 
 # DOSBox-X's JSPI build needs WebAssembly's promise integration, which Node has from version 24
-# on: the npm project beside run_dosbox.sh pins that Node, and npm links its binary there.
-kDosboxXNode=$DOSBOX_SCRIPTS_DIR/node_modules/.bin/node
+# on: the npm project beside run_dos.sh pins that Node, and npm links its binary there.
+kDosboxXNode=$DOS_SCRIPTS_DIR/node_modules/.bin/node
 
 dos_engine_run() {
     if [[ ! -x $kDosboxXNode ]]; then
-        echo "run_dosbox: no $kDosboxXNode for DOSBox-X: run \"npm ci\" in $DOSBOX_SCRIPTS_DIR" \
+        echo "run_dos: no $kDosboxXNode for DOSBox-X: run \"npm ci\" in $DOS_SCRIPTS_DIR" \
             "(tools/prepare-build does)" >&2
         return 1
     fi
-    # The runner stops the emulator itself after DOSBOX_TIMEOUT (status 124); this outer limit is
+    # The runner stops the emulator itself after DOS_TIMEOUT (status 124); this outer limit is
     # only for a Node that stopped answering altogether, so it kills at once.
-    local seconds=$((${DOSBOX_TIMEOUT:-30} + 30)) status=0
-    timeout -s KILL $seconds "$kDosboxXNode" "$DOSBOX_SCRIPTS_DIR/run_dosbox_x.js" "$@" ||
+    local seconds=$((${DOS_TIMEOUT:-30} + 30)) status=0
+    timeout -s KILL $seconds "$kDosboxXNode" "$DOS_SCRIPTS_DIR/hosts/dosbox-x.js" "$@" ||
         status=$?
     case $status in
         0 | 1 | 124) return $status ;;
         137)
-            echo "run_dosbox: DOSBox-X ($1, $3): Node did not end within $seconds s" >&2
+            echo "run_dos: DOSBox-X ($1, $3): Node did not end within $seconds s" >&2
             return 124
             ;;
         *)
-            echo "run_dosbox: DOSBox-X ($1, $3): Node ended with status $status" >&2
+            echo "run_dos: DOSBox-X ($1, $3): Node ended with status $status" >&2
             return 1
             ;;
     esac

@@ -1,5 +1,5 @@
 # DOSBox 0.74 (Debian package dosbox) and its own DOS and shell, the scenario's folder mounted
-# as C:. Sourced by run_dosbox.sh, which says what each fact means.
+# as C:. Sourced by run_dos.sh, which says what each fact means.
 # shellcheck shell=bash disable=SC2034
 
 DOS_ENGINE_NAME=DOSBox
@@ -55,17 +55,17 @@ dos_engine_run() {
     # exit would not run. HOME points into the scratch folder so DOSBox leaves ours alone; DOSBox
     # runs in DIR, where its MOUNT finds relative paths (DOSBox-X finds them beside C:'s files).
     (cd "$dir" && HOME=$scratch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-        timeout -k 5 "${DOSBOX_TIMEOUT:-30}" "$dosbox" -conf "$scratch/dosbox.conf" \
+        timeout -k 5 "${DOS_TIMEOUT:-30}" "$dosbox" -conf "$scratch/dosbox.conf" \
         -c "mount c \"$dir\"" -c "c:" -c "call $batch" -c 'echo done>C:\RUNDONE.TXT' -c "exit") \
         >"$scratch/console.log" 2>&1 || status=$?
     if [[ $status -eq 124 || $status -eq 137 ]]; then
-        echo "run_dosbox: DOSBox ($machine, $batch) did not finish within ${DOSBOX_TIMEOUT:-30} s" >&2
+        echo "run_dos: DOSBox ($machine, $batch) did not finish within ${DOS_TIMEOUT:-30} s" >&2
         status=124
     elif [[ $status -ne 0 ]]; then
-        echo "run_dosbox: DOSBox ($machine, $batch) exited with status $status" >&2
+        echo "run_dos: DOSBox ($machine, $batch) exited with status $status" >&2
         status=1
     elif [[ ! -f $dir/RUNDONE.TXT ]]; then
-        echo "run_dosbox: $batch did not run to its end on $machine" >&2
+        echo "run_dos: $batch did not run to its end on $machine" >&2
         status=1
     fi
     if [[ $status -ne 0 ]]; then

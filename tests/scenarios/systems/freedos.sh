@@ -1,5 +1,5 @@
 # FreeDOS (kernel 2040, FreeCOM 0.82 pl 3) booted in DOSBox from the floppy image in
-# ../freedos/, with the scenario's folder as a FAT16 hard disk C:. Sourced by run_dosbox.sh.
+# ../freedos/, with the scenario's folder as a FAT16 hard disk C:. Sourced by run_dos.sh.
 # shellcheck shell=bash disable=SC2034
 
 DOS_ENGINE_NAME=FreeDOS
@@ -57,7 +57,7 @@ DOS_BAD_INSTRUCTION_STATUS=1
 DOS_STOP_COMMAND='goto nolabel'
 
 # The boot floppy as committed; each run boots a copy whose AUTOEXEC.BAT calls the batch.
-kFreedosFloppy=$DOSBOX_SCRIPTS_DIR/freedos/freedos-boot-1440k.img
+kFreedosFloppy=$DOS_SCRIPTS_DIR/freedos/freedos-boot-1440k.img
 # The hard disk's geometry: 40 cylinders, 16 heads, 63 sectors of 512 bytes, one FAT16
 # partition from sector 63 (the first track holds the partition table).
 kFreedosCylinders=40 kFreedosHeads=16 kFreedosSectors=63
@@ -141,7 +141,7 @@ dos_engine_run() {
         made=0
     fi
     if [[ $made -ne 1 ]]; then
-        echo "run_dosbox: could not make the disks of $dir (with DOS_NO_HARD_DISK=1 its files" \
+        echo "run_dos: could not make the disks of $dir (with DOS_NO_HARD_DISK=1 its files" \
             "go onto the boot floppy, which has no room for a D or for ${kFreedosFloppyFiles[*]})" >&2
         rm -rf "$scratch"
         return 1
@@ -169,7 +169,7 @@ dos_engine_run() {
     } >>"$scratch/dosbox.conf"
     HOME=$scratch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
         "$dosbox" -conf "$scratch/dosbox.conf" >"$scratch/console.log" 2>&1 &
-    local pid=$! seconds=${DOSBOX_TIMEOUT:-30} started=$SECONDS
+    local pid=$! seconds=${DOS_TIMEOUT:-30} started=$SECONDS
     # DOSBox keeps running at FreeCOM's prompt once the batch is done, so the runner watches the
     # home drive for the marker and ends it then.
     while kill -0 $pid 2>/dev/null; do
@@ -205,7 +205,7 @@ dos_engine_run() {
         cp "$scratch/given.bat" "$dir/$batch"
     fi
     if [[ $status -ne 0 ]]; then
-        echo "run_dosbox: FreeDOS ($machine, $batch$([[ $kind == floppy ]] && echo ', no hard disk')):" \
+        echo "run_dos: FreeDOS ($machine, $batch$([[ $kind == floppy ]] && echo ', no hard disk')):" \
             "$failure" >&2
         echo "--- DOSBox console, last lines:" >&2
         tail -n 20 "$scratch/console.log" >&2
