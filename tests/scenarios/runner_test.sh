@@ -82,29 +82,40 @@ elapsed=$((SECONDS - started))
 ((elapsed < 3 + 20)) || dos_fail "a hang with DOS_TIMEOUT=3 was stopped after $elapsed s"
 grep -q "did not finish within 3 s" "$work/stderr.txt" ||
     dos_fail "the hang was not stopped by the engine's timeout of 3 s: $(cat "$work/stderr.txt")"
-# By the engine's own limit, not by an outer one (DOSBox-X's Node is killed 30 s later, and
-# that too gives 124).
-grep -q "did not finish within 3 s" "$work/stderr.txt" ||
-    dos_fail "the hang was not stopped by the engine's timeout of 3 s: $(cat "$work/stderr.txt")"
 
 # A batch that stops halfway fails the run: DOS_STOP_COMMAND stops it (EXIT ends the shell, and
-# with it DOSBox before its end marker, and DOSBox-X's engine, whose exit rejects: a crash to the
-# runner; in FreeDOS a missing label ends the batch, and the autoexec goes on).
+# with it DOSBox and DOSBox-X; in FreeDOS a missing label ends the batch, and the autoexec goes
+# on).
 dir=$work/stops
 mkdir -p "$dir"
 dos_write "$dir/TEST.BAT" '@echo off' 'echo before>BEFORE.TXT' "$DOS_STOP_COMMAND" \
     'echo after>AFTER.TXT'
 expect_run_status 1 "$DOS_MACHINE" "$dir" TEST.BAT
 
-# An instruction the engine cannot run: DOSBox ends on it with its own error ("Exit to error:
-# Illegal GRP4 Call 2") and status 0, which must fail the run; DOSBox-X raises an invalid-opcode
-# interrupt, which returns to the instruction for ever (measured), so the run is stopped: the
+# The emulator that ends halfway through the batch (DOS_EMULATOR_END_COMMAND) fails the run, and
+# the runner says so.
+dir=$work/emulator_ends
+mkdir -p "$dir"
+printf '\xEA\xF0\xFF\x00\xF0' >"$dir/RESET.COM" # jmp far F000:FFF0
+dos_write "$dir/TEST.BAT" '@echo off' 'echo before>BEFORE.TXT' "$DOS_EMULATOR_END_COMMAND" \
+    'echo after>AFTER.TXT'
+expect_run_status 1 "$DOS_MACHINE" "$dir" TEST.BAT
+grep -q "ended before the batch did" "$work/stderr.txt" ||
+    dos_fail "an emulator that ended in the batch was not reported as such: $(cat "$work/stderr.txt")"
+
+# An instruction the CPU cannot run: DOSBox ends on it with its own error ("Exit to error:
+# Illegal GRP4 Call 2") and status 0, which must fail the run; elsewhere the CPU raises an
+# invalid-opcode interrupt, which DOSBox-X's DOS returns from to the instruction for ever, so the
+# run is stopped, and FreeDOS's handler ends the program, so the batch goes on (measured): the
 # engine's DOS_BAD_INSTRUCTION_STATUS.
 dir=$work/engine_error
 mkdir -p "$dir"
 printf '\xFE\xD0\xCD\x20' >"$dir/GRP4.COM" # FE /2 with a register operand, then int 20h
 dos_write "$dir/TEST.BAT" '@echo off' 'GRP4.COM' 'echo after>AFTER.TXT'
 DOS_TIMEOUT=3 expect_run_status "$DOS_BAD_INSTRUCTION_STATUS" "$DOS_MACHINE" "$dir" TEST.BAT
+if [[ $DOS_BAD_INSTRUCTION_STATUS -eq 0 ]]; then
+    expect_files "$dir" "AFTER.TXT after"
+fi
 
 # With no hard disk (DOS_NO_HARD_DISK=1): the folder is the boot floppy's A:, current, and comes
 # back without the floppy's own files; a folder holding one of their names is refused, and so is

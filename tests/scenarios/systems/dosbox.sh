@@ -1,10 +1,8 @@
-# DOSBox 0.74 (Debian package dosbox) and its own DOS and shell, the scenario's folder mounted
-# as C:. Sourced by run_dos.sh, which says what each fact means.
+# DOSBox's own DOS and shell (DOSBox 0.74: hosts/dosbox.sh). Sourced by run_dos.sh, which says
+# what each fact means.
 # shellcheck shell=bash disable=SC2034
 
-DOS_ENGINE_NAME=DOSBox
-DOS_MACHINES=(hercules cga tandy pcjr ega vgaonly svga_s3)
-DOS_MACHINE=vgaonly
+DOS_SYSTEM_NAME=DOSBox
 # The shell's environment lies right above its block; a second COMMAND.COM's below its own.
 DOS_SHELL_ENV_FOUND=1
 DOS_SECOND_SHELL_ENV_FOUND=1
@@ -33,46 +31,20 @@ DOS_NO_HARD_DISK_BOOT=0
 DOS_NO_HARD_DISK_DRIVE_MAP=()
 DOS_MOUSE_DRIVER=1
 DOS_NO_MOUSE_MACHINES=()
-DOS_TANDY_KB=608
 # Before a .COM's first instruction DOSBox writes its entry point (IP 0100h, CS the process
 # header) and a zero word at SS:FFFAh, whatever the size of the program's block.
 DOS_COM_START_WRITES=1
-# An instruction DOSBox cannot run ends DOSBox itself ("Exit to error: Illegal GRP4 Call 2").
-DOS_BAD_INSTRUCTION_STATUS=1
+# Never met: DOSBox ends on such an instruction first.
+DOS_INVALID_OPCODE_STATUS=
 # EXIT ends the shell, and the run with it.
 DOS_STOP_COMMAND='exit'
+# EXIT ends the emulator too.
+DOS_EMULATOR_END_COMMAND='exit'
 
-dos_engine_run() {
-    local machine=$1 dir=$2 batch=$3 dosbox
-    dosbox=$(dosbox_program) || return 1
-    local scratch status=0
-    scratch=$(mktemp -d "${TMPDIR:-/tmp}/dosbox.XXXXXX") || return 1
-    dosbox_conf "$machine" >"$scratch/dosbox.conf"
-    # The marker is written only if control comes back from the batch, so a batch that stopped
-    # halfway (a crash, an unknown command ending it) cannot pass for one that finished.
-    rm -f "$dir/RUNDONE.TXT"
-    # CALL, because a batch started from the autoexec without it never returns and the final
-    # exit would not run. HOME points into the scratch folder so DOSBox leaves ours alone; DOSBox
-    # runs in DIR, where its MOUNT finds relative paths (DOSBox-X finds them beside C:'s files).
-    (cd "$dir" && HOME=$scratch SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-        timeout -k 5 "${DOS_TIMEOUT:-30}" "$dosbox" -conf "$scratch/dosbox.conf" \
-        -c "mount c \"$dir\"" -c "c:" -c "call $batch" -c 'echo done>C:\RUNDONE.TXT' -c "exit") \
-        >"$scratch/console.log" 2>&1 || status=$?
-    if [[ $status -eq 124 || $status -eq 137 ]]; then
-        echo "run_dos: DOSBox ($machine, $batch) did not finish within ${DOS_TIMEOUT:-30} s" >&2
-        status=124
-    elif [[ $status -ne 0 ]]; then
-        echo "run_dos: DOSBox ($machine, $batch) exited with status $status" >&2
-        status=1
-    elif [[ ! -f $dir/RUNDONE.TXT ]]; then
-        echo "run_dos: $batch did not run to its end on $machine" >&2
-        status=1
+dos_system_run() {
+    if [[ ${DOS_HOST_OWN_DOS:-} != dosbox ]]; then
+        echo "run_dos: DOSBox's own DOS runs in DOSBox only, not in $DOS_HOST_NAME" >&2
+        return 1
     fi
-    if [[ $status -ne 0 ]]; then
-        echo "--- DOSBox console, last lines:" >&2
-        tail -n 20 "$scratch/console.log" >&2
-    fi
-    rm -f "$dir/RUNDONE.TXT"
-    rm -rf "$scratch"
-    return $status
+    dos_host_run_folder "$@"
 }
