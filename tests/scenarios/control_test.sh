@@ -134,11 +134,50 @@ edit_lines() {
 }
 
 case $case_name in
-    # hwprobe: a program that ends with another status than each selector's code.
+    # hwprobe, on the engine's VGA: a program that ends with another status than each selector's
+    # code; one whose report ends its lines with LF CR (the same text without its CRs).
     hwprobe_status)
         exit_with_7 >"$faults/HWPROBE.COM"
-        expect_failure "a HWPROBE.COM that ends with 7" 'HWPROBE\.COM A: expected status [0-9]+, got 7$' \
-            scenario hwprobe_test.sh "$faults/HWPROBE.COM" "$work/scenario"
+        expect_failure "a HWPROBE.COM that ends with 7" \
+            'HWPROBE\.COM A: expected status [0-9]+ \(.*\), got 7$' \
+            scenario hwprobe_test.sh "$faults/HWPROBE.COM" "$work/scenario" "$DOS_MACHINE"
+        ;;
+    hwprobe_report_lf_cr)
+        # The text stream's one "\r\n" (ended by its NUL), which every line end writes.
+        perl -0777 -pe '$n = s/\r\n\0/\n\r\0/g; END { exit($n == 1 ? 0 : 1) }' \
+            "$program_dir/HWPROBE.COM" >"$faults/HWPROBE.COM" ||
+            { echo "control $case_name: HWPROBE.COM has not one CR LF NUL" >&2; exit 1; }
+        expect_failure "a HWPROBE.COM that ends its lines with LF CR" \
+            "^FAIL .* $DOS_MACHINE: HWPROBE\\.COM \\? printed another report than the one its codes give" \
+            scenario hwprobe_test.sh "$faults/HWPROBE.COM" "$work/scenario" "$DOS_MACHINE"
+        ;;
+    # hwprobe against a host whose fact was changed by hand (a copy of its file with one row
+    # more): the conventional memory of the engine's VGA one KB more, which changes its S code;
+    # that of the first machine where S is 99 one KB less, which changes only the figure the
+    # report shows beside S.
+    hwprobe_host_memory | hwprobe_report_99)
+        machine=$DOS_MACHINE change=1
+        if [[ $case_name == hwprobe_report_99 ]]; then
+            machine= change=-1
+            for name in "${DOS_MACHINES[@]}"; do
+                kb=$(dos_memory_kb "$name")
+                [[ $kb != 256 && $kb != 512 && $kb -lt 640 ]] && { machine=$name; break; }
+            done
+            if [[ -z $machine ]]; then
+                echo "not here: no machine of $DOS_ENGINE_NAME has a memory size without a code"
+                exit 77
+            fi
+        fi
+        kb=$(($(dos_memory_kb "$machine") + change))
+        cp "${DOS_HOST_FILE:-$DOS_SCRIPTS_DIR/hosts/$dos_host.sh}" "$faults/host.sh"
+        echo "DOS_HOST_MEMORY_KB+=(\"$machine $kb\")" >>"$faults/host.sh"
+        if [[ $case_name == hwprobe_host_memory ]]; then
+            pattern="^FAIL .* $machine: HWPROBE\\.COM S: expected status [0-9]+ \\(the host's DOS_HOST_MEMORY_KB: $kb KB\\), got [0-9]+$"
+        else
+            pattern="^FAIL .* $machine: HWPROBE\\.COM \\? printed another report than the one its codes give \\(S from the host's DOS_HOST_MEMORY_KB: $kb KB\\)"
+        fi
+        DOS_HOST_FILE=$faults/host.sh expect_failure "a host whose $machine has $kb KB" "$pattern" \
+            scenario hwprobe_test.sh "$program_dir/HWPROBE.COM" "$work/scenario" "$machine"
         ;;
     # topdisk: a program that prints the banner exactly and leaves the drive as it was: where the
     # scenario starts on another drive than the last, or from B: with one floppy and no hard disk.
