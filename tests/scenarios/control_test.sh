@@ -158,7 +158,7 @@ case $case_name in
     hwprobe_host_memory | hwprobe_report_99)
         machine=$DOS_MACHINE change=1
         if [[ $case_name == hwprobe_report_99 ]]; then
-            machine= change=-1
+            machine="" change=-1
             for name in "${DOS_MACHINES[@]}"; do
                 kb=$(dos_memory_kb "$name")
                 [[ $kb != 256 && $kb != 512 && $kb -lt 640 ]] && { machine=$name; break; }

@@ -137,11 +137,14 @@ for dos_row in "${DOS_HOST_MACHINES[@]}"; do
         DOS_MACHINES+=("$dos_name")
     fi
 done
-DOS_MACHINE=${DOS_MACHINES[0]}
-[[ " ${DOS_MACHINES[*]} " == *" vga "* ]] && DOS_MACHINE=vga
 unset dos_row dos_name
-DOS_BAD_INSTRUCTION_STATUS=$DOS_INVALID_OPCODE_STATUS
-[[ $DOS_HOST_INVALID_OPCODE_ENDS -eq 1 ]] && DOS_BAD_INSTRUCTION_STATUS=1
+# shellcheck disable=SC2034 # for the scenarios
+{
+    DOS_MACHINE=${DOS_MACHINES[0]}
+    [[ " ${DOS_MACHINES[*]} " == *" vga "* ]] && DOS_MACHINE=vga
+    DOS_BAD_INSTRUCTION_STATUS=$DOS_INVALID_OPCODE_STATUS
+    [[ $DOS_HOST_INVALID_OPCODE_ENDS -eq 1 ]] && DOS_BAD_INSTRUCTION_STATUS=1
+}
 
 # Prints the emulator's options for MACHINE, the words after its name in DOS_HOST_MACHINES.
 dos_machine_options() {
@@ -154,7 +157,7 @@ dos_machine_options() {
 }
 
 dos_memory_kb() {
-    local row name kb any= own=
+    local row name kb any="" own=""
     # The last row for the machine counts, so that a control can change the fact by adding one.
     for row in "${DOS_HOST_MEMORY_KB[@]}"; do
         read -r name kb <<<"$row"

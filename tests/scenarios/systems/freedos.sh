@@ -74,7 +74,7 @@ kFreedosFloppySha256=2546c15c6cba5814f7a318b1ef4e24158504d73dd24ba6eb6133ffe8768
 # The hard disk's geometry: 40 cylinders, 16 heads, 63 sectors of 512 bytes, one FAT16
 # partition from sector 63 (the first track holds the partition table).
 kFreedosCylinders=40 kFreedosHeads=16 kFreedosSectors=63
-DOS_DISK_GEOMETRY=($kFreedosSectors $kFreedosHeads $kFreedosCylinders)
+DOS_DISK_GEOMETRY=("$kFreedosSectors" "$kFreedosHeads" "$kFreedosCylinders")
 
 # Writes a partition table with one active FAT16 partition (type 06h) from sector 63 to the end
 # of the disk into the first sector of IMAGE.
@@ -151,7 +151,7 @@ dos_system_run() {
             "(sha256 $kFreedosFloppySha256)" >&2
         return 1
     fi
-    local scratch status=0 name failure= dos_host_failure=
+    local scratch status=0 name failure="" dos_host_failure=""
     scratch=$(mktemp -d "${TMPDIR:-/tmp}/freedos.XXXXXX") || return 1
     local disk=$scratch/hd.img second=$scratch/hd2.img floppy=$scratch/fd.img disks=()
     local home=$disk@@$((kFreedosSectors * 512)) drive=C kind=disk made=1 ender
@@ -161,7 +161,8 @@ dos_system_run() {
     mkdir "$scratch/ender"
     # The program that asks the host to end, where it has one, goes onto the floppy too.
     ender=$(dos_host_exit_program "$scratch/ender")
-    local floppy_files=("${kFreedosFloppyFiles[@]}" $ender)
+    local floppy_files=("${kFreedosFloppyFiles[@]}")
+    [[ -z $ender ]] || floppy_files+=("$ender")
     if [[ ${DOS_NO_HARD_DISK:-0} == 1 ]]; then
         home=$floppy drive=A kind=floppy
         where+=", no hard disk"
