@@ -43,15 +43,33 @@ dos_host_boot() {
         index=$((index + 1))
     done
     read -ra options <<<"$(dos_machine_options "$machine")"
-    # The system asks QEMU to end (dos_host_exit_program), so it is not watched: a hang is ended
-    # by the timeout.
-    timeout -k 5 "${DOS_TIMEOUT:-30}" qemu-system-i386 -accel tcg -display none -no-reboot \
-        "${drives[@]}" -boot a -m 16 \
+    # The system asks QEMU to end (dos_host_exit_program), so it is not watched: it runs until
+    # it ends or the time is up, when its screen is read through the monitor before it is ended.
+    # The guest's clock follows the instructions it ran (icount, 8 ns each, and no waiting when
+    # it halts): on the host's clock FreeDOS's kernel now and then stopped for good in its disk
+    # set-up on a loaded machine (measured: 7 of 120 tests under ctest -j15, none of 160 so).
+    qemu-system-i386 -accel tcg -icount shift=3,sleep=off -display none -no-reboot "${drives[@]}" -boot a -m 16 \
         -device "isa-debug-exit,iobase=$kQemuExitPort,iosize=0x01" "${options[@]}" \
-        >"$scratch/console.log" 2>&1 </dev/null || status=$?
+        -monitor "unix:$scratch/monitor,server,nowait" >"$scratch/console.log" 2>&1 </dev/null &
+    local qemu=$! timer ended
+    sleep "${DOS_TIMEOUT:-30}" &
+    timer=$!
+    wait -n -p ended "$qemu" "$timer" || status=$?
+    if [[ $ended == "$timer" ]]; then
+        {
+            echo "the screen when the time was up:"
+            python3 "$DOS_SCRIPTS_DIR/hosts/qemu-screen.py" "$scratch/monitor" 2>&1
+        } >>"$scratch/console.log"
+        kill "$qemu"
+        wait "$qemu" || true
+        status=124
+    else
+        kill "$timer"
+        wait "$timer" 2>/dev/null || true
+    fi
     case $status in
         $((kQemuExitValue * 2 + 1))) return 0 ;;
-        124 | 137) dos_host_failure="did not finish within ${DOS_TIMEOUT:-30} s" status=124 ;;
+        124) dos_host_failure="did not finish within ${DOS_TIMEOUT:-30} s" ;;
         0) dos_host_failure="QEMU ended before the batch did (the PC reset or powered off)" status=1 ;;
         *) dos_host_failure="QEMU exited with status $status" status=1 ;;
     esac
