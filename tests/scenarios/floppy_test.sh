@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A checkout without FreeDOS's floppy, or with another file in its place, still configures and
 # runs every other engine, and says in one line which engines it left out and why: the project
-# configured in a scratch folder with FREEDOS_FLOPPY naming such a file.
+# configured in a scratch folder with FREEDOS_FLOPPY naming such a file; and the runner refuses
+# such a file.
 #
 #   floppy_test.sh CMAKE CTEST SOURCE_DIR
 set -euo pipefail
@@ -47,6 +48,26 @@ for row in "${cases[@]}"; do
             failures=$((failures + 1))
         fi
     done
+done
+# The runner itself, given such a file by hand, refuses it before it starts an emulator.
+dir=$scratch/run
+mkdir -p "$dir"
+printf '@echo off\r\n' >"$dir/TEST.BAT"
+runs=(
+    # the floppy given        what the runner must say
+    "$scratch/none.img|no FreeDOS floppy $scratch/none.img"
+    "$scratch/other.img|$scratch/other.img is not the FreeDOS floppy"
+)
+for row in "${runs[@]}"; do
+    IFS='|' read -r floppy message <<<"$row"
+    status=0
+    DOS_ENGINE=freedos FREEDOS_FLOPPY=$floppy bash "$source/tests/scenarios/run_dos.sh" svga_s3 \
+        "$dir" TEST.BAT 2>"$scratch/run.txt" || status=$?
+    if [[ $status -ne 1 ]] || ! grep -qF -- "$message" "$scratch/run.txt"; then
+        echo "FAIL run_dos.sh with $floppy: expected status 1 and '$message', got $status:" >&2
+        cat "$scratch/run.txt" >&2
+        failures=$((failures + 1))
+    fi
 done
 [[ $failures -eq 0 ]] || exit 1
 echo "without FreeDOS's floppy the freedos and qemu engines are left out, in one line, and the rest stays"
