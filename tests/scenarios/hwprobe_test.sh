@@ -155,9 +155,7 @@ for row in "${machines[@]}"; do
     done
     # Byte for byte: a report whose lines end in anything but CR LF fails too.
     expected_report "$dir/EXPECTED.TXT" "${codes[@]}" "$kb"
-    if [[ ! -f $dir/OUT.TXT ]]; then
-        dos_fail "$machine: HWPROBE.COM ? >OUT.TXT left no OUT.TXT"
-    elif ! cmp -s "$dir/EXPECTED.TXT" "$dir/OUT.TXT"; then
+    if ! cmp -s "$dir/EXPECTED.TXT" "$dir/OUT.TXT"; then
         dos_fail "$machine: HWPROBE.COM ? printed another report than the one its codes give" \
             "(S from the host's DOS_HOST_MEMORY_KB: $kb KB); the first byte that differs, and" \
             "the lines (CR shown as ^M), expected then got:"
