@@ -77,8 +77,8 @@ NOT_VGA = "This needs a VGA; this machine has another adapter."
 NO_MARK = "DIRMARK could not note where we are."
 CASES = [
     Case("a VGA", "NEEDVGA.BAT", ["VGA or better found."]),
-    # CGA 2, EGA 3, MCGA 5, Hercules 6, MDA 1: on either side of the VGA's 4. (FreeDOS boots on
-    # svga_s3 only: it has none of them.)
+    # CGA 2, EGA 3, MCGA 5, Hercules 6, MDA 1: on either side of the VGA's 4. (FreeDOS has none
+    # of them: DOSBox boots it on svga_s3 only, and QEMU's no_video has no screen to read.)
     Case("no VGA", "NEEDVGA.BAT", [NOT_VGA], machines=["cga", "ega", "hercules", "mcga", "mda"]),
     Case("DIRMARK's shell", "GOBUILD.BAT", ["Back in C:{home}"], "D:\\TOOLS",
          when=lambda facts: facts.shell_env_found),

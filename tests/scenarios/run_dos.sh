@@ -98,6 +98,8 @@ DOS_ENGINE=${DOS_ENGINE:-dosbox}
 #   DOS_MOUSE_DRIVER            1 when DOS has a mouse driver, but on DOS_NO_MOUSE_MACHINES
 #   DOS_COM_START_WRITES        1 when DOS writes a .COM's entry point and a zero word at its
 #                               SS:FFFAh, whatever the size of its block
+#   DOS_DISK_GEOMETRY           where it boots from disk images: their sectors a track, heads and
+#                               cylinders, for a host that must be told
 #   DOS_STOP_COMMAND            a command that stops a batch halfway, which the run must notice
 #   DOS_EMULATOR_END_COMMAND    a command that ends the emulator halfway through the batch (a
 #                               RESET.COM there jumps to the BIOS's reset vector)
