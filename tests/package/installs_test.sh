@@ -22,15 +22,18 @@ declare -A wanted=(
     [package]="$release"
     [run-demo]="$release dosbox"
     [run-web]="$release nodejs"
-    [run-tests]="$release dosbox nodejs libunicorn-dev libgtest-dev unzip chromium shellcheck"
+    [run-tests]="$release dosbox nodejs libunicorn-dev libgtest-dev unzip chromium shellcheck
+        qemu-system-x86"
 )
+# What only the emulators recommend (for QEMU a desktop's worth) stays out.
+bare="dosbox qemu-system-x86"
 # What npm is asked to install, folder by folder (the page's player and engine alone for the web
 # page; the browser driver and DOSBox-X besides for the tests).
 declare -A wanted_npm=(
     [package]=""
     [run-demo]=""
     [run-web]="npm ci --omit=dev in web"
-    [run-tests]="npm ci in tests/dosbox;npm ci in web"
+    [run-tests]="npm ci in tests/scenarios;npm ci in web"
 )
 # What none of the release's commands may install.
 test_only="libunicorn-dev libgtest-dev chromium shellcheck"
@@ -104,7 +107,15 @@ for command in package run-demo run-web run-tests; do
         fail "$command, nothing installed: exit status $status, not $built from its build:" \
             "$output"
     fi
-    asked=$(grep '^apt-get install' <<<"$recorded" | sed 's/^apt-get install -y //' || true)
+    asked=$(grep '^apt-get install' <<<"$recorded" |
+        sed -e 's/^apt-get install -y //' -e 's/--no-install-recommends //' || true)
+    asked_bare=$(grep '^apt-get install -y --no-install-recommends ' <<<"$recorded" |
+        sed 's/^apt-get install -y --no-install-recommends //' || true)
+    for package in $bare; do
+        if [[ " $packages " == *" $package "* && " $asked_bare " != *" $package "* ]]; then
+            fail "$command installs $package with what it only recommends: $recorded"
+        fi
+    done
     if [[ $(words_sorted "$asked") != "$(words_sorted "$packages")" ]]; then
         fail "$command installs '$asked', expected '$packages'"
     fi
@@ -119,8 +130,9 @@ for command in package run-demo run-web run-tests; do
             fail "$command does not say, before apt-get, that it installs $package and why:" \
                 "$output"
     done
+    # Sorted: the tests' npm packages install in the background, beside the build.
     npm_calls=$(grep '^npm ' <<<"$recorded" | sed -E 's/ --prefer-offline --no-audit --no-fund//' |
-        paste -sd ';' - || true)
+        sort | paste -sd ';' - || true)
     if [[ $npm_calls != "${wanted_npm[$command]}" ]]; then
         fail "$command ran '$npm_calls', expected '${wanted_npm[$command]}'"
     fi
@@ -135,7 +147,7 @@ for command in package run-demo run-web run-tests; do
     if [[ -z ${wanted_npm[$command]} ]]; then
         [[ $status -eq $built ]] ||
             fail "$command --no-install, all installed: exit status $status, not $built: $output"
-    elif [[ $status -ne 1 ]] || ! grep -qE "npm ci.* in (web|tests/dosbox) installs them" <<<"$output" ||
+    elif [[ $status -ne 1 ]] || ! grep -qE "npm ci.* in (web|tests/scenarios) installs them" <<<"$output" ||
         grep -q '^npm' <<<"$recorded"; then
         fail "$command --no-install, npm packages not as pinned: exit status $status," \
             "not 1 naming npm ci, ran '$recorded': $output"

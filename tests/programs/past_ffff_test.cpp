@@ -1,5 +1,5 @@
 // PASTFFFF.COM on the modelled PC: function 4Ah on a last block that runs past segment FFFFh
-// answers as DOSBox and DOSBox-X do (tests/dosbox/past_ffff_test.sh expects the same lines).
+// answers as DOSBox and DOSBox-X do (tests/scenarios/past_ffff_test.sh expects the same lines).
 #include "program_run.h"
 
 namespace {

@@ -32,7 +32,7 @@ const kRepo = path.resolve(__dirname, '..', '..');
 const kModules = path.join(kRepo, 'web', 'node_modules');
 const kTranscript = path.join(kRepo, 'tests', 'golden', 'demo_log.txt');
 const kLogScreen = path.join(kRepo, 'tests', 'golden', 'demo_log_screen.txt');
-const kTranscriptCheck = path.join(kRepo, 'tests', 'dosbox', 'demo_transcript.py');
+const kTranscriptCheck = path.join(kRepo, 'tests', 'scenarios', 'demo_transcript.py');
 // DOSBox's prompt in the release folder, and the line its PAUSE shows (measured in this engine).
 const kPrompt = 'C:\\BATTOOLS>';
 const kPauseLine = 'Press any key to continue.';

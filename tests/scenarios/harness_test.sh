@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# The shared helpers of run_dosbox.sh fed what must fail them: a file that is not the expected
+# The shared helpers of run_dos.sh fed what must fail them: a file that is not the expected
 # lines, a status that is not the expected one, a scenario's end after one failed check, a run
 # that did not end well. Each case must count exactly the failures it should and name what
 # differed; the same input that is right must count none. No DOS runs: dos_run is given a
-# stand-in for run_dosbox that ends with the case's status, since the runner's own statuses are
+# stand-in for run_dos that ends with the case's status, since the runner's own statuses are
 # runner_test.sh's.
 #
 #   harness_test.sh [WORK_DIR]
 set -euo pipefail
-# shellcheck source=run_dosbox.sh
-source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+# shellcheck source=run_dos.sh
+source "$(dirname "${BASH_SOURCE[0]}")/run_dos.sh"
 
 work=$(dos_work_dir "${1:-}" harness)
 problems=0
@@ -107,7 +107,7 @@ done
 # dos_run: a run that did not end well (a batch that stopped halfway, a hang, a crash) is a
 # failed check and returns 1; only status 0 counts as run.
 run_cases=(
-    # run_dosbox's status, dos_run's, failed checks
+    # run_dos's status, dos_run's, failed checks
     "0   0 0"
     "1   1 1"
     "124 1 1"
@@ -117,7 +117,7 @@ for row in "${run_cases[@]}"; do
     read -r given want failures <<<"$row"
     output=$( (
         dos_failures=0
-        run_dosbox() { return "$given"; }
+        run_dos() { return "$given"; }
         dos_run "$DOS_MACHINE" "$work" TEST.BAT || exit_status=$?
         printf "\nRETURNED %s COUNTED %s\n" "${exit_status:-0}" "$dos_failures"
     ) 2>&1)
@@ -134,4 +134,4 @@ if [[ $problems -ne 0 ]]; then
     echo "$problems helper case(s) went wrong on $DOS_ENGINE_NAME" >&2
     exit 1
 fi
-echo "run_dosbox.sh's helpers failed on every wrong input on $DOS_ENGINE_NAME, and only there"
+echo "run_dos.sh's helpers failed on every wrong input on $DOS_ENGINE_NAME, and only there"

@@ -5,8 +5,8 @@
 #
 #   status_reader_test.sh [WORK_DIR]
 set -euo pipefail
-# shellcheck source=run_dosbox.sh
-source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+# shellcheck source=run_dos.sh
+source "$(dirname "${BASH_SOURCE[0]}")/run_dos.sh"
 
 values=(0 1 9 10 99 100 101 199 200 249 250 254 255)
 

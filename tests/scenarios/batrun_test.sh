@@ -9,8 +9,8 @@
 #
 #   batrun_test.sh BATRUN.EXE ARENALST.COM [WORK_DIR]
 set -euo pipefail
-# shellcheck source=run_dosbox.sh
-source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+# shellcheck source=run_dos.sh
+source "$(dirname "${BASH_SOURCE[0]}")/run_dos.sh"
 
 program=${1:?usage: batrun_test.sh BATRUN.EXE ARENALST.COM [WORK_DIR]}
 lister=${2:?usage: batrun_test.sh BATRUN.EXE ARENALST.COM [WORK_DIR]}

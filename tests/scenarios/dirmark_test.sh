@@ -10,8 +10,8 @@
 #
 #   dirmark_test.sh DIRMARK.COM STANDIN.EXE SCREENTX.COM [WORK_DIR]
 set -euo pipefail
-# shellcheck source=run_dosbox.sh
-source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+# shellcheck source=run_dos.sh
+source "$(dirname "${BASH_SOURCE[0]}")/run_dos.sh"
 
 usage="usage: dirmark_test.sh DIRMARK.COM STANDIN.EXE SCREENTX.COM [WORK_DIR]"
 program=${1:?$usage}

@@ -11,8 +11,8 @@
 # Exit status 0 when the scenario failed as it must, 1 when it passed or failed otherwise, 77
 # when the engine cannot show the fault (the case says why).
 set -euo pipefail
-# shellcheck source=run_dosbox.sh
-source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+# shellcheck source=run_dos.sh
+source "$(dirname "${BASH_SOURCE[0]}")/run_dos.sh"
 
 usage="usage: control_test.sh CASE PROGRAM_DIR PACKAGE_DIR VERSION WORK_DIR TOOL..."
 case_name=${1:?$usage}
@@ -25,7 +25,7 @@ tools=("$@")
 work=$(dos_work_dir "$keep" "control_$case_name")
 faults=$work/faults
 mkdir -p "$faults"
-repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
+repo=$(cd "$DOS_SCRIPTS_DIR/../.." && pwd)
 
 # The fault programs too small to build: .COM files of a few instructions.
 # mov ax,4C07h / int 21h: ends with 7, whatever it was asked.
@@ -90,7 +90,7 @@ expect_failure() {
 scenario() {
     local script=$1
     shift
-    bash "$DOSBOX_SCRIPTS_DIR/$script" "$@"
+    bash "$DOS_SCRIPTS_DIR/$script" "$@"
 }
 
 # The given program file with one byte changed: the last one, XOR 01h; or every byte, XOR FFh.
@@ -107,8 +107,8 @@ flip_every_byte() {
 
 # A copy of ERRLVL.BAT with the sed edit EDIT, for DOS_STATUS_READER.
 faulty_reader() {
-    sed "$1" "$DOSBOX_SCRIPTS_DIR/ERRLVL.BAT" >"$faults/ERRLVL.BAT"
-    cmp -s "$faults/ERRLVL.BAT" "$DOSBOX_SCRIPTS_DIR/ERRLVL.BAT" &&
+    sed "$1" "$DOS_SCRIPTS_DIR/ERRLVL.BAT" >"$faults/ERRLVL.BAT"
+    cmp -s "$faults/ERRLVL.BAT" "$DOS_SCRIPTS_DIR/ERRLVL.BAT" &&
         { echo "control $case_name: the edit '$1' left ERRLVL.BAT as it was" >&2; exit 1; }
     export DOS_STATUS_READER=$faults/ERRLVL.BAT
 }
@@ -147,11 +147,50 @@ edit_lines() {
 }
 
 case $case_name in
-    # hwprobe: a program that ends with another status than each selector's code.
+    # hwprobe, on the engine's VGA: a program that ends with another status than each selector's
+    # code; one whose report ends its lines with LF CR (the same text without its CRs).
     hwprobe_status)
         exit_with_7 >"$faults/HWPROBE.COM"
-        expect_failure "a HWPROBE.COM that ends with 7" 'HWPROBE\.COM A: expected status [0-9]+, got 7$' \
-            scenario hwprobe_test.sh "$faults/HWPROBE.COM" "$work/scenario"
+        expect_failure "a HWPROBE.COM that ends with 7" \
+            'HWPROBE\.COM A: expected status [0-9]+ \(.*\), got 7$' \
+            scenario hwprobe_test.sh "$faults/HWPROBE.COM" "$work/scenario" "$DOS_MACHINE"
+        ;;
+    hwprobe_report_lf_cr)
+        # The text stream's one "\r\n" (ended by its NUL), which every line end writes.
+        perl -0777 -pe '$n = s/\r\n\0/\n\r\0/g; END { exit($n == 1 ? 0 : 1) }' \
+            "$program_dir/HWPROBE.COM" >"$faults/HWPROBE.COM" ||
+            { echo "control $case_name: HWPROBE.COM has not one CR LF NUL" >&2; exit 1; }
+        expect_failure "a HWPROBE.COM that ends its lines with LF CR" \
+            "^FAIL .* $DOS_MACHINE: HWPROBE\\.COM \\? printed another report than the one its codes give" \
+            scenario hwprobe_test.sh "$faults/HWPROBE.COM" "$work/scenario" "$DOS_MACHINE"
+        ;;
+    # hwprobe against a host whose fact was changed by hand (a copy of its file with one row
+    # more): the conventional memory of the engine's VGA one KB more, which changes its S code;
+    # that of the first machine where S is 99 one KB less, which changes only the figure the
+    # report shows beside S.
+    hwprobe_host_memory | hwprobe_report_99)
+        machine=$DOS_MACHINE change=1
+        if [[ $case_name == hwprobe_report_99 ]]; then
+            machine="" change=-1
+            for name in "${DOS_MACHINES[@]}"; do
+                kb=$(dos_memory_kb "$name")
+                [[ $kb != 256 && $kb != 512 && $kb -lt 640 ]] && { machine=$name; break; }
+            done
+            if [[ -z $machine ]]; then
+                echo "not here: no machine of $DOS_ENGINE_NAME has a memory size without a code"
+                exit 77
+            fi
+        fi
+        kb=$(($(dos_memory_kb "$machine") + change))
+        cp "${DOS_HOST_FILE:-$DOS_SCRIPTS_DIR/hosts/$dos_host.sh}" "$faults/host.sh"
+        echo "DOS_HOST_MEMORY_KB+=(\"$machine $kb\")" >>"$faults/host.sh"
+        if [[ $case_name == hwprobe_host_memory ]]; then
+            pattern="^FAIL .* $machine: HWPROBE\\.COM S: expected status [0-9]+ \\(the host's DOS_HOST_MEMORY_KB: $kb KB\\), got [0-9]+$"
+        else
+            pattern="^FAIL .* $machine: HWPROBE\\.COM \\? printed another report than the one its codes give \\(S from the host's DOS_HOST_MEMORY_KB: $kb KB\\)"
+        fi
+        DOS_HOST_FILE=$faults/host.sh expect_failure "a host whose $machine has $kb KB" "$pattern" \
+            scenario hwprobe_test.sh "$program_dir/HWPROBE.COM" "$work/scenario" "$machine"
         ;;
     # topdisk: a program that prints the banner exactly and leaves the drive as it was: where the
     # scenario starts on another drive than the last, or from B: with one floppy and no hard disk.
@@ -312,10 +351,10 @@ case $case_name in
         demo_back_once | demo_back_elsewhere)
         transcript=$repo/tests/golden/demo_log.txt
         logs=("$work/SECOND.TXT=second" "$work/SCREEN.TXT=screen" "$work/OWN.TXT=own")
-        checker=(python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "$transcript"
+        checker=(python3 "$DOS_SCRIPTS_DIR/demo_transcript.py" "$transcript"
             "$repo/tests/golden/demo_log_screen.txt" "$DOS_PAUSE_PROMPT"
             "$DOS_LAST_DRIVE:" "${logs[@]}")
-        python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" sample "$transcript" "${logs[@]}"
+        python3 "$DOS_SCRIPTS_DIR/demo_transcript.py" sample "$transcript" "${logs[@]}"
         # The own shell's values as a run in C:\BATTOOLS leaves them: the two lines that are a
         # value alone are where the demo came back to.
         sed -i -e 's/DRV=x and CWD=x/DRV=C: and CWD=\\BATTOOLS/' -e 's/^x\r$/C:\\BATTOOLS\r/' \
@@ -380,8 +419,8 @@ case $case_name in
         export DOS_MACHINE DOS_SHELL_ENV_FOUND DOS_FOLDER_DRIVES
         export DOS_MACHINE_LIST="${DOS_MACHINES[*]}"
         texts=("$package/BATTOOLS/"*.TXT "$repo/README.md")
-        python3 "$DOSBOX_SCRIPTS_DIR/examples.py" sample "$work/runs"
-        checker=(python3 "$DOSBOX_SCRIPTS_DIR/examples.py" check "$work/runs" "${texts[@]}")
+        python3 "$DOS_SCRIPTS_DIR/examples.py" sample "$work/runs"
+        checker=(python3 "$DOS_SCRIPTS_DIR/examples.py" check "$work/runs" "${texts[@]}")
         expect_sample_passes "${checker[@]}"
         if [[ $case_name == examples_lines_swapped ]]; then
             screen=$(grep -c . "$work/runs/$DOS_MACHINE"/OUT/*.SCR | awk -F: '$2 >= 2 { print $1; exit }')

@@ -7,8 +7,8 @@
 #
 # TEXT_DIR holds the texts as the package ships them (build/dist/BATTOOLS).
 set -euo pipefail
-# shellcheck source=run_dosbox.sh
-source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+# shellcheck source=run_dos.sh
+source "$(dirname "${BASH_SOURCE[0]}")/run_dos.sh"
 
 usage="usage: examples_test.sh TEXT_DIR README PROGRAM_DIR SCREENTX.COM [WORK_DIR]"
 text_dir=${1:?$usage}
@@ -23,7 +23,7 @@ texts=("$text_dir"/*.TXT "$readme")
 # The facts examples.py reads.
 export DOS_MACHINE DOS_SHELL_ENV_FOUND DOS_FOLDER_DRIVES
 export DOS_MACHINE_LIST="${DOS_MACHINES[*]}"
-if ! machines=$(python3 "$DOSBOX_SCRIPTS_DIR/examples.py" prepare "$work" \
+if ! machines=$(python3 "$DOS_SCRIPTS_DIR/examples.py" prepare "$work" \
     "$program_dir" "$screen_reader" "${texts[@]}"); then
     echo "$machines" >&2
     exit 1
@@ -31,7 +31,7 @@ fi
 for machine in $machines; do
     dos_run "$machine" "$work/$machine" RUN.BAT
 done
-python3 "$DOSBOX_SCRIPTS_DIR/examples.py" check "$work" "${texts[@]}" >&2 ||
+python3 "$DOS_SCRIPTS_DIR/examples.py" check "$work" "${texts[@]}" >&2 ||
     dos_fail "an example did not do what its text says"
 
 [[ $dos_failures -eq 0 || -z ${5:-} ]] || echo "the DOS folders are kept in $work" >&2

@@ -2,14 +2,14 @@
 // Runs one batch file in DOSBox-X (the npm package emulators, WebAssembly, no display) and copies
 // back into the folder what the run wrote there.
 //
-//   run_dosbox_x.js MACHINE DIR BATCH
+//   dosbox-x.js MACHINE DIR BATCH
 //
 // MACHINE is DOSBox-X's machine= value, DIR the host folder that becomes C:, BATCH the batch file
 // in it. Exit status: 0 when the batch ran to its end and the engine reported no error, 124 when
-// the run was stopped after DOSBOX_TIMEOUT seconds (default 30), 1 for anything else: a crash of
+// the run was stopped after DOS_TIMEOUT seconds (default 30), 1 for anything else: a crash of
 // the emulator, or the package or a Node with WebAssembly promise integration not there (npm ci
 // in this folder installs both); the engine's message and the console's last
-// lines go to stderr on failure. run_dosbox.sh calls this for DOS_ENGINE=dosbox-x, under the Node
+// lines go to stderr on failure. hosts/dosbox-x.sh calls this, under the Node
 // of this folder's npm project, and checks the machine name first.
 'use strict';
 
@@ -24,7 +24,7 @@ const kPollMilliseconds = 200;
 const kShownErrors = 10;
 
 function usage_error(text) {
-    process.stderr.write(`run_dosbox_x: ${text}\n`);
+    process.stderr.write(`dosbox-x.js: ${text}\n`);
     process.exit(kFailed);
 }
 
@@ -35,8 +35,8 @@ function load_emulators() {
     // for (measured: one run in six to ten, more on a loaded machine); its JSPI build pauses
     // through WebAssembly's promise integration instead, which Node has on by default from 24 on.
     if (typeof WebAssembly.Suspending !== 'function') {
-        process.stderr.write(`run_dosbox_x: Node ${process.version} has no WebAssembly promise ` +
-                             `integration: run this under ${__dirname}/node_modules/.bin/node\n`);
+        process.stderr.write(`dosbox-x.js: Node ${process.version} has no WebAssembly promise ` +
+                             `integration: run this under ${path.dirname(__dirname)}/node_modules/.bin/node\n`);
         process.exit(kFailed);
     }
     // What the bundle looks for before it loads in Node.
@@ -49,7 +49,7 @@ function load_emulators() {
         main = require.resolve('emulators');
     } catch {
         process.stderr.write(
-            `run_dosbox_x: no DOSBox-X: run "npm ci" in ${__dirname} (tools/prepare-build does)\n`);
+            `dosbox-x.js: no DOSBox-X: run "npm ci" in ${path.dirname(__dirname)} (tools/prepare-build does)\n`);
         process.exit(kFailed);
     }
     require(main);
@@ -141,10 +141,10 @@ function console_tail(text) {
 
 async function main() {
     const [machine, dir_argument, batch] = process.argv.slice(2);
-    if (process.argv.length !== 5) usage_error('usage: run_dosbox_x.js MACHINE DIR BATCH');
+    if (process.argv.length !== 5) usage_error('usage: dosbox-x.js MACHINE DIR BATCH');
     const dir = path.resolve(dir_argument);
     if (!fs.existsSync(path.join(dir, batch))) usage_error(`no ${batch} in ${dir}`);
-    const seconds = Number(process.env.DOSBOX_TIMEOUT || 30);
+    const seconds = Number(process.env.DOS_TIMEOUT || 30);
 
     const emulators = load_emulators();
     const {files: sent, folders: sent_folders, empty_folders} = read_folder(dir);
@@ -163,15 +163,23 @@ async function main() {
     const where = `DOSBox-X (${machine}, ${batch})`;
     const show_failure = () => {
         for (const message of engine_errors) {
-            process.stderr.write(`run_dosbox_x: ${where} reported an error: ${message}\n`);
+            process.stderr.write(`dosbox-x.js: ${where} reported an error: ${message}\n`);
         }
         if (errors_left_off > 0) {
-            process.stderr.write(`run_dosbox_x: ... and ${errors_left_off} more errors\n`);
+            process.stderr.write(`dosbox-x.js: ... and ${errors_left_off} more errors\n`);
         }
         process.stderr.write(`--- DOSBox-X console, last lines:\n${console_tail(console_text)}\n`);
     };
+    // The emulator's own exit (EXIT in its shell) comes as a rejection with its ExitStatus, while
+    // the batch runs: a run that ended before its batch did.
+    const ended_early = (how) => {
+        process.stderr.write(`dosbox-x.js: ${where}: DOSBox-X ended before the batch did (${how})\n`);
+        show_failure();
+        process.exit(kFailed);
+    };
     const crashed = (error) => {
-        process.stderr.write(`run_dosbox_x: ${where} crashed: ${String(error).slice(0, 200)}\n`);
+        if (error && error.name === 'ExitStatus') ended_early(`exit status ${error.status}`);
+        process.stderr.write(`dosbox-x.js: ${where} crashed: ${String(error).slice(0, 200)}\n`);
         show_failure();
         process.exit(kFailed);
     };
@@ -203,7 +211,7 @@ async function main() {
         engine.events().onStdout((text) => {
             console_text += text;
         });
-        engine.events().onExit(() => finish(kFailed));
+        engine.events().onExit(() => ended_early('its exit event'));
     });
     if (status === 0 && !panicked) {
         await copy_back(engine, dir, sent, sent_folders);
@@ -211,9 +219,7 @@ async function main() {
         if (!panicked) return 0;
     }
     if (status === kTimeout) {
-        process.stderr.write(`run_dosbox_x: ${where} did not finish within ${seconds} s\n`);
-    } else if (status !== 0) {
-        process.stderr.write(`run_dosbox_x: ${where} stopped before the batch ended\n`);
+        process.stderr.write(`dosbox-x.js: ${where} did not finish within ${seconds} s\n`);
     }
     show_failure();
     return status || kFailed;
@@ -223,6 +229,6 @@ async function main() {
 main().then(
     (status) => process.exit(status),
     (error) => {
-        process.stderr.write(`run_dosbox_x: ${error && error.stack ? error.stack : error}\n`);
+        process.stderr.write(`dosbox-x.js: ${error && error.stack ? error.stack : error}\n`);
         process.exit(kFailed);
     });

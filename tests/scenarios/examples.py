@@ -5,7 +5,7 @@ usage: examples.py prepare WORK PROGRAM_DIR SCREENTX.COM TEXT...
        examples.py check WORK TEXT...
        examples.py sample WORK
 
-The engine's facts come from the environment, as run_dosbox.sh reads them from the engine's
+The engine's facts come from the environment, as run_dos.sh reads them from the engine's
 file: DOS_MACHINE_LIST (DOS_MACHINES, blank-separated), DOS_MACHINE, DOS_SHELL_ENV_FOUND and
 DOS_FOLDER_DRIVES.
 
@@ -77,8 +77,8 @@ NOT_VGA = "This needs a VGA; this machine has another adapter."
 NO_MARK = "DIRMARK could not note where we are."
 CASES = [
     Case("a VGA", "NEEDVGA.BAT", ["VGA or better found."]),
-    # CGA 2, EGA 3, MCGA 5, Hercules 6, MDA 1: on either side of the VGA's 4. (FreeDOS boots on
-    # svga_s3 only: it has none of them.)
+    # CGA 2, EGA 3, MCGA 5, Hercules 6, MDA 1: on either side of the VGA's 4. (FreeDOS has none
+    # of them: DOSBox boots it on svga_s3 only, and QEMU's no_video has no screen to read.)
     Case("no VGA", "NEEDVGA.BAT", [NOT_VGA], machines=["cga", "ega", "hercules", "mcga", "mda"]),
     Case("DIRMARK's shell", "GOBUILD.BAT", ["Back in C:{home}"], "D:\\TOOLS",
          when=lambda facts: facts.shell_env_found),

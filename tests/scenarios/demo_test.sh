@@ -14,8 +14,8 @@
 # PACKAGE_DIR is build/dist, as tools/pack-release leaves it; SCREENTX.COM copies the text
 # screen to its standard output; VERSION is the release's, which the demo shows first.
 set -euo pipefail
-# shellcheck source=run_dosbox.sh
-source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+# shellcheck source=run_dos.sh
+source "$(dirname "${BASH_SOURCE[0]}")/run_dos.sh"
 
 usage="usage: demo_test.sh PACKAGE_DIR SCREENTX.COM VERSION [WORK_DIR]"
 package=${1:?$usage}
@@ -26,7 +26,7 @@ if [[ ! -f $package/BATTOOLS.IMG || ! -d $package/BATTOOLS ]]; then
     exit 1
 fi
 work=$(dos_work_dir "${4:-}" demo)
-repo=$(cd "$DOSBOX_SCRIPTS_DIR/../.." && pwd)
+repo=$(cd "$DOS_SCRIPTS_DIR/../.." && pwd)
 transcript=$work/transcript.txt
 sed "s/@VERSION@/$version/" "$repo/tests/golden/demo_log.txt" >"$transcript"
 log_screen=$work/log_screen.txt
@@ -78,7 +78,7 @@ fi
 # The empty row of a second shell as it starts, where the engine's shell writes one.
 child_blank=()
 [[ $DOS_CHILD_SHELL_BLANK_LINE -eq 1 ]] && child_blank=(--child-blank-line)
-if ! python3 "$DOSBOX_SCRIPTS_DIR/demo_transcript.py" "${child_blank[@]}" "$transcript" "$log_screen" \
+if ! python3 "$DOS_SCRIPTS_DIR/demo_transcript.py" "${child_blank[@]}" "$transcript" "$log_screen" \
     "$DOS_PAUSE_PROMPT" "$DOS_LAST_DRIVE:" "${logs[@]}"; then
     dos_fail "DEMO.BAT did not show what the transcript says${4:+; the logs are kept in $work}"
 fi

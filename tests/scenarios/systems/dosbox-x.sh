@@ -1,11 +1,8 @@
-# DOSBox-X as built into the npm package emulators (WebAssembly, its JSPI build under the Node
-# that tests/dosbox pins), through run_dosbox_x.js, the scenario's folder as C:. Sourced by
-# run_dosbox.sh, which says what each fact means.
+# DOSBox-X's own DOS and shell (DOSBox-X: hosts/dosbox-x.sh). Sourced by run_dos.sh, which says
+# what each fact means.
 # shellcheck shell=bash disable=SC2034,SC2016
 
-DOS_ENGINE_NAME=DOSBox-X
-DOS_MACHINES=(mda hercules cga cga_mono tandy pcjr ega mcga vgaonly svga_s3)
-DOS_MACHINE=vgaonly
+DOS_SYSTEM_NAME=DOSBox-X
 # Its shell and second shells keep their environment below their own block.
 DOS_SHELL_ENV_FOUND=1
 DOS_SECOND_SHELL_ENV_FOUND=1
@@ -38,38 +35,19 @@ DOS_NO_HARD_DISK_DRIVE_MAP=()
 DOS_MOUSE_DRIVER=1
 # Its PCjr has no mouse driver: int 33h points at the BIOS, and AX stays 0.
 DOS_NO_MOUSE_MACHINES=(pcjr)
-DOS_TANDY_KB=624
 # It writes nothing above a .COM's block.
 DOS_COM_START_WRITES=0
-# An invalid-opcode interrupt returns to the instruction for ever: the run is stopped.
-DOS_BAD_INSTRUCTION_STATUS=124
+# Its invalid-opcode handler returns to the instruction for ever: the run is stopped.
+DOS_INVALID_OPCODE_STATUS=124
 # EXIT ends the shell, and the run with it.
 DOS_STOP_COMMAND='exit'
+# EXIT ends the emulator too.
+DOS_EMULATOR_END_COMMAND='exit'
 
-# DOSBox-X's JSPI build needs WebAssembly's promise integration, which Node has from version 24
-# on: the npm project beside run_dosbox.sh pins that Node, and npm links its binary there.
-kDosboxXNode=$DOSBOX_SCRIPTS_DIR/node_modules/.bin/node
-
-dos_engine_run() {
-    if [[ ! -x $kDosboxXNode ]]; then
-        echo "run_dosbox: no $kDosboxXNode for DOSBox-X: run \"npm ci\" in $DOSBOX_SCRIPTS_DIR" \
-            "(tools/prepare-build does)" >&2
+dos_system_run() {
+    if [[ ${DOS_HOST_OWN_DOS:-} != dosbox-x ]]; then
+        echo "run_dos: DOSBox-X's own DOS runs in DOSBox-X only, not in $DOS_HOST_NAME" >&2
         return 1
     fi
-    # The runner stops the emulator itself after DOSBOX_TIMEOUT (status 124); this outer limit is
-    # only for a Node that stopped answering altogether, so it kills at once.
-    local seconds=$((${DOSBOX_TIMEOUT:-30} + 30)) status=0
-    timeout -s KILL $seconds "$kDosboxXNode" "$DOSBOX_SCRIPTS_DIR/run_dosbox_x.js" "$@" ||
-        status=$?
-    case $status in
-        0 | 1 | 124) return $status ;;
-        137)
-            echo "run_dosbox: DOSBox-X ($1, $3): Node did not end within $seconds s" >&2
-            return 124
-            ;;
-        *)
-            echo "run_dosbox: DOSBox-X ($1, $3): Node ended with status $status" >&2
-            return 1
-            ;;
-    esac
+    dos_host_run_folder "$@"
 }

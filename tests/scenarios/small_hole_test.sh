@@ -10,8 +10,8 @@
 # WORK_DIR (emptied first) keeps the DOS folder afterwards, with one HOLE<KB><NAME>.TXT per run;
 # an empty WORK_DIR uses a temporary folder instead.
 set -euo pipefail
-# shellcheck source=run_dosbox.sh
-source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+# shellcheck source=run_dos.sh
+source "$(dirname "${BASH_SOURCE[0]}")/run_dos.sh"
 
 usage="usage: small_hole_test.sh HOLERUN.EXE WORK_DIR PROGRAM.COM..."
 holerun=${1:?$usage}

@@ -11,8 +11,8 @@
 #
 #   topdisk_test.sh TOPDISK.COM DRVMAP.COM [WORK_DIR]
 set -euo pipefail
-# shellcheck source=run_dosbox.sh
-source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+# shellcheck source=run_dos.sh
+source "$(dirname "${BASH_SOURCE[0]}")/run_dos.sh"
 
 usage="usage: topdisk_test.sh TOPDISK.COM DRVMAP.COM [WORK_DIR]"
 program=${1:?$usage}

@@ -5,8 +5,8 @@
 #
 #   past_ffff_test.sh PASTFFFF.COM [WORK_DIR]
 set -euo pipefail
-# shellcheck source=run_dosbox.sh
-source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+# shellcheck source=run_dos.sh
+source "$(dirname "${BASH_SOURCE[0]}")/run_dos.sh"
 
 program=${1:?usage: past_ffff_test.sh PASTFFFF.COM [WORK_DIR]}
 dos_need_files "$program"

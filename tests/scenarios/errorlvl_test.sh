@@ -6,8 +6,8 @@
 #
 #   errorlvl_test.sh ERRORLVL.BAT SCREENTX.COM [WORK_DIR]
 set -euo pipefail
-# shellcheck source=run_dosbox.sh
-source "$(dirname "${BASH_SOURCE[0]}")/run_dosbox.sh"
+# shellcheck source=run_dos.sh
+source "$(dirname "${BASH_SOURCE[0]}")/run_dos.sh"
 
 usage="usage: errorlvl_test.sh ERRORLVL.BAT SCREENTX.COM [WORK_DIR]"
 errorlvl=${1:?$usage}
