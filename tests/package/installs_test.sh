@@ -22,8 +22,7 @@ declare -A wanted=(
     [package]="$release"
     [run-demo]="$release dosbox"
     [run-web]="$release nodejs"
-    [run-tests]="$release dosbox nodejs libunicorn-dev libgtest-dev unzip chromium shellcheck
-        qemu-system-x86"
+    [run-tests]="$release dosbox nodejs libunicorn-dev libgtest-dev unzip chromium shellcheck qemu-system-x86"
 )
 # What only the emulators recommend (for QEMU a desktop's worth) stays out.
 bare="dosbox qemu-system-x86"

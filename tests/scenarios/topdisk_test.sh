@@ -88,7 +88,8 @@ if [[ $DOS_NO_HARD_DISK_BOOT -eq 1 ]]; then
     for number in "${!cases[@]}"; do
         lines+=("${cases[$number]#*=}" 'A:\TOPDISK.COM >NUL' "A:\DRVMAP.COM >A:\CASE$number.TXT" 'A:')
     done
-    dos_write "$alone/ALONE.BAT" "${lines[@]}" 'echo went on>A:\AFTER.TXT'
+    # A batch that stopped here fails the run itself: the runner waits for its last line.
+    dos_write "$alone/ALONE.BAT" "${lines[@]}"
     if DOS_NO_HARD_DISK=1 dos_run "$DOS_MACHINE" "$alone" ALONE.BAT; then
         expect_map "$alone/MAP.TXT" 1 "${DOS_NO_HARD_DISK_DRIVE_MAP[@]}"
         # The letter B:'s device goes by now (AL of its answer), 1 = A:.
@@ -101,7 +102,6 @@ if [[ $DOS_NO_HARD_DISK_BOOT -eq 1 ]]; then
                 dos_fail "one floppy, no hard disk, ${cases[$number]%=*}: current drive afterwards:" \
                     "${letters[${got:-0}]}:, not ${letters[$alone_drive]}:"
         done
-        [[ -f $alone/AFTER.TXT ]] || dos_fail "one floppy, no hard disk: the batch file did not go on"
         alone_note=", and ${letters[$alone_drive]}: with one floppy and no hard disk"
     fi
 fi
