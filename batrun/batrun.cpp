@@ -119,7 +119,7 @@ int16_t prepare(Psp psp) {
     }
     if (words.count != 2) {
         platform::write_handle(platform::kStandardOutput, kUsage, sizeof kUsage - 1);
-        return 0;
+        return kNotTwoWords;
     }
     const TailWord program = words.first_two[0];
     if (program.length > kPathChars) {

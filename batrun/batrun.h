@@ -15,10 +15,14 @@ constexpr char kUsage[] = "usage: batrun y:command.com batchfile.name\r\n"
 // What BATRUN /? writes to standard output instead of starting a child.
 PLATFORM_START_ONLY("rodata")
 constexpr char kHelp[] =
-    "BATRUN " BATTOOLS_VERSION " runs a batch file in a second command interpreter and goes on.\r\n"
-    "Usage: BATRUN y:command.com batchfile.name\r\n"
-    "Exit status: 0 ran, else DOS's error:\r\n"
-    "  2 no file, 3 no path, 8 no memory, 11 bad format\r\n";
+    "BATRUN " BATTOOLS_VERSION " runs a batch file in a second COMMAND.COM and goes on.\r\n"
+    "Usage: BATRUN %COMSPEC% file.bat (or a full path)\r\n"
+    "Exit status: 0 ran, 99 usage, else DOS's error:\r\n"
+    " 2 no file, 3 no path, 8 no memory, 11 bad format\r\n";
+
+// What batrun ends with after the usage text: no other path ends so, for DOS's error codes of a
+// failed load stop well below it.
+constexpr int16_t kNotTwoWords = 99;
 
 // What prepare() answers when the child is to be started.
 constexpr int16_t kLaunch = -1;
@@ -26,7 +30,7 @@ constexpr int16_t kLaunch = -1;
 // Reads word 1 and word 2 of the command tail of `psp` and lays out what DOS function 4Bh reads
 // for the child: the path, the tail "/c " and word 2 in the process header, the two file control
 // blocks and the parameter block; returns kLaunch. Or ends the run with its exit status: 0 after
-// the usage text (not exactly two words) or the help ("/?"); after a line on standard error that
+// the help ("/?"), kNotTwoWords after the usage text; after a line on standard error that
 // names the program and says why, 3 for a program word longer than DOS takes ("path too long")
 // and 11 for a batch file named as the program ("batch file"), which DOS would load as a .COM
 // and run its text. Runs only before the child starts: its code and texts are not kept.

@@ -42,8 +42,10 @@ static_assert(holds_no_packed_blanks(), "the banner would be written with a pack
 
 constexpr char kHelp[] =
     "DIRMARK " BATTOOLS_VERSION " sets DRV and CWD in the environment of its command interpreter.\n"
-    "Usage: DIRMARK\n"
-    "Exit status: 0 set, 1 no room, 2 no environment, 3 no directory\n";
+    "Usage: DIRMARK [/Q]   (/Q: no banner)\n"
+    "Exit status: 0 set, 1 no room, 2 no environment, 3 no directory, 99 usage\n";
+
+constexpr char kRefusal[] = "DIRMARK: unknown argument";
 
 char* copy_text(char* destination, const char* text) {
     while ((*destination = *text++) != '\0')
@@ -64,11 +66,16 @@ bool store(char* text) {
 
 int16_t run() {
     // Help goes where the user reads it, standard output, and nothing else happens.
-    if (platform::asks_for_help()) {
+    const char option = platform::first_option();
+    if (option == '?') {
         platform::write_text(platform::kStandardOutput, kHelp);
         return kStored;
     }
-    platform::write_text(kStandardError, kBanner.bytes);
+    if (option != platform::kNoWord && (option | 0x20) != 'q') {
+        platform::report_unknown_argument(kRefusal);
+        return kUnknownArgument;
+    }
+    if (option == platform::kNoWord) platform::write_text(kStandardError, kBanner.bytes);
     if (find_parent_environment() == 0) {
         platform::write_text(kStandardError, "Sorry can't find Parent environment.\n");
         return kNoParentEnvironment;

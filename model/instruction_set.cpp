@@ -4,6 +4,10 @@
 
 #include "model/hex.h"
 
+// At -O3, g++ 12 warns that a copy inside std::string's operator+ (char_traits.h) may overlap
+// itself, which it cannot: a known false alarm of that compiler.
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 namespace model {
 
 namespace {

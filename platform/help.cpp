@@ -1,17 +1,40 @@
-// Whether a command tail asks for help, the DOS way: /? as its first word.
+// The first word of a command tail, the DOS way: /? asks for help, /X is an option.
 #include "platform/help.h"
 
 #include "platform/services.h"
 
 namespace platform {
 
-bool asks_for_help() {
+namespace {
+
+// The tail's characters that leave room for a line break inside the process header.
+constexpr uint8_t kShownTail = ProgramSegmentPrefix::kTailCapacity - 2;
+
+} // namespace
+
+char first_option() {
     const char* c = own_data(ProgramSegmentPrefix::kTailText);
     uint8_t left = own_tail_length();
     for (; left != 0 && is_blank(*c); --left)
         ++c;
-    if (left < 2 || c[0] != '/' || c[1] != '?') return false;
-    return left == 2 || is_blank(c[2]) || c[2] == '\r';
+    // In this order, a tool that asks only whether the answer is '?' keeps no test of the others.
+    if (left < 2 || c[0] != '/') return left == 0 || c[0] == '\r' ? kNoWord : kNotAnOption;
+    return left == 2 || is_blank(c[2]) || c[2] == '\r' ? c[1] : kNotAnOption;
+}
+
+void report_unknown_argument(const char* text, uint16_t length) {
+    // Built in place and written in one call: DOSes change the tail's length byte during a write
+    // (measured in DOSBox, DOSBox-X and FreeDOS), as they may change the whole tail, which is
+    // also the default disk transfer area. The text goes right before the tail, over the file
+    // control blocks and the length byte, which nothing reads any more, and the line break right
+    // after it, inside the process header: a longer tail is named by its first 125 characters.
+    char* const tail = own_data(ProgramSegmentPrefix::kTailText);
+    uint8_t shown = own_tail_length();
+    if (shown > kShownTail) shown = kShownTail;
+    __builtin_memcpy(tail - length, text, length);
+    tail[shown] = '\r';
+    tail[shown + 1] = '\n';
+    write_handle(kStandardError, tail - length, uint16_t(length + shown + 2));
 }
 
 } // namespace platform

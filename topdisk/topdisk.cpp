@@ -44,8 +44,10 @@ static_assert(dollar_only_at_end(), "function 09h would end the banner early");
 
 // What TOPDISK /? shows instead of doing its work; written the same way as the banner.
 constexpr char kHelp[] = "TOPDISK " BATTOOLS_VERSION " makes the last valid drive current.\r\n"
-                         "Usage: TOPDISK\r\n"
-                         "Exit status: 0\r\n$";
+                         "Usage: TOPDISK [/Q]   (/Q: no banner)\r\n"
+                         "Exit status: 0, 99 usage\r\n$";
+
+constexpr char kRefusal[] = "TOPDISK: unknown argument";
 
 } // namespace
 
@@ -76,14 +78,19 @@ void leave_no_phantom_current() {
 }
 
 int16_t run() {
-    if (platform::asks_for_help()) {
+    const char option = platform::first_option();
+    if (option == '?') {
         print_string(kHelp);
-        return 0;
+        return kDone;
     }
-    print_string(kBanner.bytes);
+    if (option != platform::kNoWord && (option | 0x20) != 'q') {
+        platform::report_unknown_argument(kRefusal);
+        return kUnknownArgument;
+    }
+    if (option == platform::kNoWord) print_string(kBanner.bytes);
     select_each_drive(drive_count());
     leave_no_phantom_current();
-    return 0;
+    return kDone;
 }
 
 } // namespace topdisk

@@ -26,7 +26,12 @@ void select_each_drive(uint8_t count);
 // and costs no check of its number.
 void leave_no_phantom_current();
 
-// The tool's main routine; its exit status is always 0.
+// Exit statuses: 0 whichever drive ends current; 99 for an argument other than /? and /Q, when
+// no drive is selected.
+constexpr int16_t kDone = 0;
+constexpr int16_t kUnknownArgument = 99;
+
+// The tool's main routine: the banner (not with /Q), then the drives; returns the exit status.
 int16_t run();
 
 } // namespace topdisk

@@ -187,6 +187,17 @@ def check_texts(dist, *_):
         if f"TYPE {text} | MORE" not in first:
             fault(f"{text}: the first line is {first!r}, not how to read it with "
                   f"TYPE {text} | MORE")
+    # A tool's exit statuses fit MORE's first page: its table, from the "  Status" row to the
+    # blank line after it, ends within the first 24 rows.
+    for text in TEXTS[1:]:
+        lines = zip_member(dist, "DOC/BATTOOLS/" + text).decode("ascii").split("\r\n")
+        start = next((n for n, line in enumerate(lines) if line.startswith("  Status ")), None)
+        if start is None:
+            fault(f"{text}: no table of exit statuses (a row beginning '  Status ')")
+            continue
+        last = next((n for n in range(start, len(lines)) if not lines[n].strip()), len(lines))
+        if last > 24:
+            fault(f"{text}: its exit statuses end on row {last}, past MORE's first page of 24")
 
 
 def check_version(dist, _, version):

@@ -23,6 +23,8 @@ batrun(std::string_view tail, model::MachineConfig config = {},
     return run;
 }
 
+// The usage ends with a status no other path gives: "BATRUN %COMSPEC% X.BAT ARG" ran nothing, and
+// the batch file that tried must not go on as if it had.
 TEST(BatrunProgram, Usage_UnlessExactlyTwoWords) {
     for (const char* tail : {"", "   \t ", " y:command.com", " a b c", " c:\\command.com x.bat arg",
                              " z:command.com \"my file.bat\""}) {
@@ -30,7 +32,7 @@ TEST(BatrunProgram, Usage_UnlessExactlyTwoWords) {
         EXPECT_EQ(run->out(), batrun::kUsage) << "[" << tail << "]";
         EXPECT_EQ(run->out().size(), 91u) << "[" << tail << "]";
         EXPECT_TRUE(run->err().empty()) << "[" << tail << "]";
-        EXPECT_EQ(run->result.exit_status, 0) << "[" << tail << "]";
+        EXPECT_EQ(run->result.exit_status, 99) << "[" << tail << "]";
         EXPECT_TRUE(run->machine.records().exec_requests.empty()) << "[" << tail << "]";
     }
 }

@@ -1,5 +1,6 @@
 // "/?" on every tool, the DOS way of asking for help: hwprobe shows its screen as for "?", the
-// others show a short help and do nothing else; every other tail does what it did before.
+// others show a short help and do nothing else; every other tail does what it did before, or for
+// dirmark and topdisk, which take no other argument but /Q, is refused.
 #include <string>
 #include <vector>
 
@@ -12,18 +13,17 @@ namespace {
 const std::string kDirmarkHelp =
     std::string("DIRMARK ") + BATTOOLS_VERSION +
     " sets DRV and CWD in the environment of its command interpreter.\r\n"
-    "Usage: DIRMARK\r\n"
-    "Exit status: 0 set, 1 no room, 2 no environment, 3 no directory\r\n";
+    "Usage: DIRMARK [/Q]   (/Q: no banner)\r\n"
+    "Exit status: 0 set, 1 no room, 2 no environment, 3 no directory, 99 usage\r\n";
 const std::string kTopdiskHelp = std::string("TOPDISK ") + BATTOOLS_VERSION +
                                  " makes the last valid drive current.\r\n"
-                                 "Usage: TOPDISK\r\n"
-                                 "Exit status: 0\r\n";
-const std::string kBatrunHelp =
-    std::string("BATRUN ") + BATTOOLS_VERSION +
-    " runs a batch file in a second command interpreter and goes on.\r\n"
-    "Usage: BATRUN y:command.com batchfile.name\r\n"
-    "Exit status: 0 ran, else DOS's error:\r\n"
-    "  2 no file, 3 no path, 8 no memory, 11 bad format\r\n";
+                                 "Usage: TOPDISK [/Q]   (/Q: no banner)\r\n"
+                                 "Exit status: 0, 99 usage\r\n";
+const std::string kBatrunHelp = std::string("BATRUN ") + BATTOOLS_VERSION +
+                                " runs a batch file in a second COMMAND.COM and goes on.\r\n"
+                                "Usage: BATRUN %COMSPEC% file.bat (or a full path)\r\n"
+                                "Exit status: 0 ran, 99 usage, else DOS's error:\r\n"
+                                " 2 no file, 3 no path, 8 no memory, 11 bad format\r\n";
 
 // Tails that ask for help, and tails that look alike but do not.
 const char* const kHelpTails[] = {" /?", "/?", "   /?", "\t /?\t", " /? x.bat", " /? ", " /?\r"};
@@ -68,9 +68,9 @@ TEST(Help, Dirmark_HelpOnStandardOutputAndNothingElse) {
         SCOPED_TRACE("[" + printable(tail) + "]");
         const auto run = dirmark(tail);
         EXPECT_EQ(run->out(), "");
-        EXPECT_EQ(run->err(), dirmark_test::kBanner);
-        EXPECT_EQ(parent_variables(*run),
-                  (std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM", "DRV=C:", "CWD=\\DOS"}));
+        EXPECT_EQ(run->err(), "DIRMARK: unknown argument" + std::string(tail) + "\r\n");
+        EXPECT_EQ(run->result.exit_status, 99);
+        EXPECT_EQ(parent_variables(*run), std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM"});
     }
 }
 
@@ -89,7 +89,9 @@ TEST(Help, Topdisk_HelpAndNoDriveSelected) {
     for (const char* tail : kOtherTails) {
         SCOPED_TRACE("[" + printable(tail) + "]");
         const auto run = run_program("TOPDISK.COM", tail, config);
-        EXPECT_EQ(run->machine.dos().current_drive(), 4);
+        EXPECT_EQ(run->result.exit_status, 99);
+        EXPECT_TRUE(run->machine.records().selected_disks.empty());
+        EXPECT_EQ(run->machine.dos().current_drive(), 2);
     }
 }
 

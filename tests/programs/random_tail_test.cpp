@@ -107,9 +107,9 @@ void PrintTo(const TailProgram& program, std::ostream* os) {
 // One row per program.
 const TailProgram kPrograms[] = {
     {"HWPROBE.COM", any_pc, statuses({99}, 1, 26)},
-    {"DIRMARK.COM", any_arena, statuses({0, 1, 2, 3})},
-    {"TOPDISK.COM", any_drives, statuses({0})},
-    {"BATRUN.EXE", any_exec, statuses({0, 2, 3, 5, 8, 11})},
+    {"DIRMARK.COM", any_arena, statuses({0, 1, 2, 3, 99})},
+    {"TOPDISK.COM", any_drives, statuses({0, 99})},
+    {"BATRUN.EXE", any_exec, statuses({0, 2, 3, 5, 8, 11, 99})},
 };
 
 unsigned run_count() {

@@ -9,6 +9,10 @@
 #include "model/contract.h"
 #include "tests/dirmark_cases.h"
 
+// At -O3, g++ 12 warns that a copy inside std::string's operator+ (char_traits.h) may overlap
+// itself, which it cannot: a known false alarm of that compiler.
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 namespace {
 
 using model::ServiceId;

@@ -45,14 +45,15 @@ TEST(TopdiskProgram, LeavesTheLastValidDriveCurrent) {
         {"none valid below the count", 3, 3, {3}, 3},
     };
     for (const DriveCase& c : cases) {
-        for (const char* tail : {"", " ignored arguments"}) {
+        // /Q leaves out the banner and nothing else; what follows the first word is not read.
+        for (const char* tail : {"", " /Q", "\t/q x"}) {
             const auto run = run_program("TOPDISK.COM", tail, machine_with(c));
             const std::string what = std::string(c.name) + " [" + tail + "]";
             SCOPED_TRACE(what);
             expect_clean(*run, what);
             EXPECT_EQ(run->result.ending, model::Ending::kExit);
             EXPECT_EQ(run->result.exit_status, 0);
-            EXPECT_EQ(run->out(), kBanner);
+            EXPECT_EQ(run->out(), *tail == '\0' ? kBanner : "");
             EXPECT_TRUE(run->err().empty());
             EXPECT_EQ(run->machine.records().selected_disks, selects_for(c));
             EXPECT_EQ(run->machine.dos().current_drive(), c.last);
@@ -71,6 +72,38 @@ TEST(TopdiskProgram, DriveMap_EndsOnTheLetterTheDriveGoesBy) {
         EXPECT_EQ(run->machine.records().selected_disks, topdisk_test::selects_for(c));
         EXPECT_EQ(run->machine.dos().current_drive(), c.last);
     }
+}
+
+// Any other argument is named on standard error and changes nothing: no banner, no drive selected
+// (the last valid drive, 4, is not the current one), a status of its own.
+TEST(TopdiskProgram, UnknownArgument_NamedAndNothingSelected) {
+    const DriveCase machine = {"count 5, D: missing", 0, 5, {0, 1, 2, 4}, 4};
+    for (const char* tail : {" /H", " X", " /QX", " -Q", " /", " \"/Q\"", " x /Q"}) {
+        const auto run = run_program("TOPDISK.COM", tail, machine_with(machine));
+        SCOPED_TRACE(std::string("[") + tail + "]");
+        expect_clean(*run, tail);
+        EXPECT_EQ(run->result.ending, model::Ending::kExit);
+        EXPECT_EQ(run->result.exit_status, 99);
+        EXPECT_EQ(run->out(), "");
+        EXPECT_EQ(run->err(), std::string("TOPDISK: unknown argument") + tail + "\r\n");
+        EXPECT_TRUE(run->machine.records().selected_disks.empty());
+        EXPECT_EQ(run->machine.dos().current_drive(), 0);
+    }
+}
+
+// The message is built in the process header: of the longest tail DOS gives, the first 125
+// characters leave room for its line break there.
+TEST(TopdiskProgram, UnknownArgument_LongestTailNamedByItsFirst125Characters) {
+    const std::string tail = " " + std::string(125, 'x');
+    const auto run = run_program("TOPDISK.COM", tail);
+    expect_clean(*run, "a tail of 126");
+    EXPECT_EQ(run->result.exit_status, 99);
+    EXPECT_EQ(run->err(), "TOPDISK: unknown argument" + tail.substr(0, 125) + "\r\n");
+    const std::vector<uint8_t> image = program_image("TOPDISK.COM");
+    const uint32_t code = model::linear(run->machine.dos().program_psp(), 0x100);
+    EXPECT_EQ(run->machine.memory().read_bytes(code, 4),
+              std::string(image.begin(), image.begin() + 4))
+        << "the program's first bytes";
 }
 
 TEST(TopdiskProgram, StartUp_RefusalsSelectNothing) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # BATRUN.EXE on a DOS: it runs a batch file through the DOS's COMMAND.COM /c (DOS_COMMAND_COM),
 # the child sees the caller's variables (in a file it writes itself) and the caller goes on; the
-# usage text is exactly 91 bytes for 0, 1 and 3 words; a missing program gives DOS's error code;
+# usage text is exactly 91 bytes for 0, 1 and 3 words, each ending with 99; a missing program
+# gives DOS's error code;
 # a batch file named as the program is refused with 11, in either case and with a path; and with
 # ARENALST.COM as the child, the arena shows the block batrun holds while its child runs
 # (printed, and checked against the link's figure: batrun shrinks its block to that before EXEC,
@@ -44,7 +45,7 @@ dos_expect_status "$work" child 0
 
 usage=$(dos_source_text batrun/batrun.h kUsage | od -An -tx1)
 for words in 0 1 3; do
-    dos_expect_status "$work" "usage$words" 0
+    dos_expect_status "$work" "usage$words" 99
     file=$work/USAGE$words.TXT
     [[ $(od -An -tx1 <"$file" 2>/dev/null) == "$usage" ]] ||
         dos_fail "$words words: the usage file holds $(wc -c <"$file" 2>/dev/null) other bytes"

@@ -54,6 +54,36 @@ create_empty() {
 # 0112h: writes one byte to standard output and ends with 0.
 write_to_output() { printf '\xB4\x40\xBB\x01\x00\xB9\x01\x00\xBA\x12\x01\xCD\x21\xB8\x00\x4C\xCD\x21X'; }
 
+# mov ax,4C00h / int 21h: ends with 0 and does nothing.
+exit_with_0() { printf '\xB8\x00\x4C\xCD\x21'; }
+# BATRUN's usage text on standard output (mov ah,40h / mov bx,1 / mov cx,LENGTH / mov dx,0112h /
+# int 21h / mov ax,4C00h / int 21h, the text at 0112h), then 0: batrun as it was before its usage
+# had a status of its own. A file without the MZ signature loads as a .COM whatever its name.
+usage_then_0() {
+    local text
+    text=$(dos_source_text batrun/batrun.h kUsage; printf x)
+    text=${text%x}
+    printf '\xB4\x40\xBB\x01\x00\xB9%b\x00\xBA\x12\x01\xCD\x21\xB8\x00\x4C\xCD\x21' \
+        "\\x$(printf %02X ${#text})"
+    printf '%s' "$text"
+}
+# The .COM tool SOURCE as DESTINATION, which clears its command tail before it starts: the tool
+# as it was before it read its arguments. Its first instruction (3 bytes) becomes a jump to code
+# appended to it, which empties the tail, puts those bytes back and jumps to them.
+ignores_arguments() {
+    python3 - "$1" "$2" <<'PY'
+import struct, sys
+image = bytearray(open(sys.argv[1], "rb").read())
+start = 0x100 + len(image)
+stub = bytes.fromhex("C6068000 00 C6068100 0D".replace(" ", ""))
+for offset in range(3):
+    stub += bytes([0xC6, 0x06]) + struct.pack("<H", 0x100 + offset) + bytes([image[offset]])
+stub += bytes.fromhex("680001C3")  # push 0100h / ret
+image[0:3] = bytes([0xE9]) + struct.pack("<H", start - 0x103)
+open(sys.argv[2], "wb").write(image + stub)
+PY
+}
+
 # Runs COMMAND... and passes when it ends with 1 and its output has a line that matches the
 # extended regular expression PATTERN: the message that names the fault. PATTERN may be several
 # lines, each a pattern that some line must match.
@@ -227,6 +257,34 @@ case $case_name in
             $'^FAIL .* plain: banner bytes\n^FAIL .* arguments: banner bytes' \
             scenario topdisk_test.sh "$faults/TOPDISK.COM" "$program_dir/DRVMAP.COM" "$work/scenario"
         ;;
+    # topdisk and its arguments: the tool that does not read them (its banner with /Q, the last
+    # drive with /H), one that ends with 7, one that does nothing with /Q either.
+    topdisk_ignores_arguments)
+        ignores_arguments "$program_dir/TOPDISK.COM" "$faults/TOPDISK.COM"
+        expect_failure "a TOPDISK.COM that does not read its arguments" \
+            $'^FAIL .* quiet: standard output holds\n^FAIL .* unknown: standard output holds\n^FAIL .* unknown: current drive afterwards: [A-Z]:\\\\, not A:$' \
+            scenario topdisk_test.sh "$faults/TOPDISK.COM" "$program_dir/DRVMAP.COM" "$work/scenario"
+        ;;
+    topdisk_status_7)
+        exit_with_7 >"$faults/TOPDISK.COM"
+        expect_failure "a TOPDISK.COM that ends with 7" \
+            $'quiet: expected status 0, got 7$\nunknown: expected status 99, got 7$' \
+            scenario topdisk_test.sh "$faults/TOPDISK.COM" "$program_dir/DRVMAP.COM" "$work/scenario"
+        ;;
+    topdisk_quiet_selects_nothing)
+        exit_with_0 >"$faults/TOPDISK.COM"
+        expect_failure "a TOPDISK.COM that does nothing" \
+            '^FAIL .* quiet: current drive afterwards: A:\\, not [A-Z]:$' \
+            scenario topdisk_test.sh "$faults/TOPDISK.COM" "$program_dir/DRVMAP.COM" "$work/scenario"
+        ;;
+    # batrun: one that ends with 0 after its usage.
+    batrun_usage_then_0)
+        usage_then_0 >"$faults/BATRUN.EXE"
+        cp "$program_dir/BATRUN.map" "$faults/"
+        expect_failure "a batrun that ends with 0 after its usage" \
+            $'usage0: expected status 99, got 0$\nusage3: expected status 99, got 0$' \
+            scenario batrun_test.sh "$faults/BATRUN.EXE" "$program_dir/ARENALST.COM" "$work/scenario"
+        ;;
     # batrun: a batrun that does not shrink before EXEC (BATKEEP.EXE), with its header as linked
     # and one that asks for FFFFh paragraphs; and batrun itself against a link that keeps one
     # paragraph more than it holds.
@@ -283,6 +341,28 @@ case $case_name in
     dirmark_second_status)
         exit_with_7 >"$faults/DIRMARK.COM"
         expect_failure "a DIRMARK.COM that ends with 7" 'second: expected status [0-9]+, got 7$' \
+            scenario dirmark_test.sh "$faults/DIRMARK.COM" "$program_dir/STANDIN.EXE" \
+            "$program_dir/SCREENTX.COM" "$work/scenario"
+        ;;
+    # dirmark and its arguments: the tool that does not read them (it writes with /H, and its
+    # banner with /Q), one that ends with 7, one that does nothing with /Q either.
+    dirmark_ignores_arguments)
+        ignores_arguments "$program_dir/DIRMARK.COM" "$faults/DIRMARK.COM"
+        expect_failure "a DIRMARK.COM that does not read its arguments" \
+            $'^FAIL .* SETU\\.TXT differs\n^FAIL .* SCREENQ\\.TXT differs' \
+            scenario dirmark_test.sh "$faults/DIRMARK.COM" "$program_dir/STANDIN.EXE" \
+            "$program_dir/SCREENTX.COM" "$work/scenario"
+        ;;
+    dirmark_status_7)
+        exit_with_7 >"$faults/DIRMARK.COM"
+        expect_failure "a DIRMARK.COM that ends with 7" \
+            $'unknown: expected status 99, got 7$\nquiet: expected status [0-9]+, got 7$' \
+            scenario dirmark_test.sh "$faults/DIRMARK.COM" "$program_dir/STANDIN.EXE" \
+            "$program_dir/SCREENTX.COM" "$work/scenario"
+        ;;
+    dirmark_quiet_stores_nothing)
+        exit_with_0 >"$faults/DIRMARK.COM"
+        expect_failure "a DIRMARK.COM that does nothing" '^FAIL .* SETQ\.TXT differs' \
             scenario dirmark_test.sh "$faults/DIRMARK.COM" "$program_dir/STANDIN.EXE" \
             "$program_dir/SCREENTX.COM" "$work/scenario"
         ;;

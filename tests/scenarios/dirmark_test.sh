@@ -6,7 +6,8 @@
 # the two, and the second shell's SET, which it writes into a file itself, shows it), and under the
 # stand-in interpreter STANDIN.EXE, whose environment block has the size each case asks for and
 # which shows DIRMARK's standard error and who owns the block afterwards (with no block, its
-# header's field 2Ch is 0: nothing to find).
+# header's field 2Ch is 0: nothing to find). On a cleared screen, DIRMARK /H ends with 99, names
+# its argument and writes no variable; DIRMARK /Q then writes no banner and stores as a plain run.
 #
 #   dirmark_test.sh DIRMARK.COM STANDIN.EXE SCREENTX.COM [WORK_DIR]
 set -euo pipefail
@@ -52,6 +53,9 @@ dos_write "$work/TEST.BAT" '@echo off' 'cls' \
     'set > SET1.TXT' 'echo [%DRV%][%CWD%]> READ1.TXT' \
     'cd SUB' 'C:\DIRMARK.COM' 'cd \' 'call ERRLVL.BAT shell2' \
     'set > SET2.TXT' 'echo [%DRV%][%CWD%]> READ2.TXT' \
+    'set DRV=' 'set CWD=' \
+    'cls' 'DIRMARK.COM /H' 'call ERRLVL.BAT unknown' 'set > SETU.TXT' \
+    'DIRMARK.COM /Q' 'call ERRLVL.BAT quiet' 'SCREENTX.COM > SCREENQ.TXT' 'set > SETQ.TXT' \
     'set DRV=' 'set CWD=' "$DOS_COMMAND_COM /C SECOND.BAT" \
     'STANDIN.EXE 0 DIRMARK.COM > NOBLOCK.TXT' \
     "cd SUB" "C:\\STANDIN.EXE $neither C:\\DIRMARK.COM > C:\\NEITHER.TXT" \
@@ -71,6 +75,8 @@ if [[ $DOS_SHELL_ENV_FOUND -eq 1 ]]; then
     dos_expect_lines "$work/SET2.TXT" "${shell_variables[@]}" 'DRV=C:' 'CWD=\SUB'
     dos_expect_lines "$work/READ2.TXT" '[C:][\SUB]'
     screen=("$banner")
+    dos_expect_lines "$work/SETQ.TXT" "${shell_variables[@]}" 'DRV=C:' 'CWD=\'
+    quiet_screen=('DIRMARK: unknown argument /H')
 else
     shell_status=2
     dos_expect_lines "$work/SET1.TXT" "${shell_variables[@]}"
@@ -78,7 +84,11 @@ else
     dos_expect_lines "$work/SET2.TXT" "${shell_variables[@]}"
     dos_expect_lines "$work/READ2.TXT" '[][]'
     screen=("$banner" "$no_parent")
+    dos_expect_lines "$work/SETQ.TXT" "${shell_variables[@]}"
+    quiet_screen=('DIRMARK: unknown argument /H' "$no_parent")
 fi
+dos_expect_lines "$work/SETU.TXT" "${shell_variables[@]}"
+
 second_status=2 second_marks=()
 if [[ $DOS_SECOND_SHELL_ENV_FOUND -eq 1 ]]; then
     second_status=0 second_marks=('DRV=C:' 'CWD=\')
@@ -91,14 +101,18 @@ if [[ -f $work/SETSEC.TXT ]]; then
 else
     dos_fail "the second shell wrote no SETSEC.TXT"
 fi
-for run in shell1:$shell_status shell2:$shell_status second:$second_status; do
+for run in shell1:$shell_status shell2:$shell_status second:$second_status unknown:99 \
+    quiet:$shell_status; do
     dos_expect_status "$work" "${run%:*}" "${run#*:}"
 done
-# What the first run left on the cleared screen, its blank rows dropped.
-if [[ -f $work/SCREEN1.TXT ]]; then
-    sed -i '/^\r*$/d' "$work/SCREEN1.TXT"
-fi
+# What the first run, and then /H and /Q, left on the cleared screen, its blank rows dropped.
+for file in SCREEN1 SCREENQ; do
+    if [[ -f $work/$file.TXT ]]; then
+        sed -i '/^\r*$/d' "$work/$file.TXT"
+    fi
+done
 dos_expect_lines "$work/SCREEN1.TXT" "${screen[@]}"
+dos_expect_lines "$work/SCREENQ.TXT" "${quiet_screen[@]}"
 
 dos_expect_lines "$work/NOBLOCK.TXT" "$banner" "$no_parent" 'STATUS 2'
 dos_expect_lines "$work/NEITHER.TXT" "$banner" 'No room in environment for DRV=C:' \

@@ -56,15 +56,17 @@ class Facts:
 
 class Case:
     """One run of an example: where (the machines it runs on, of those the engine has: None for
-    the engine's VGA; and when, a test of the engine's facts), whether its fixtures are there,
+    the engine's VGA; and when, a test of the engine's facts), whether its fixtures are there and
+    the programs on the PATH (else the example starts with exit status 0 and finds none of them),
     the lines its screen must show in this order ({home} is the case's folder), and what a
     fixture recorded (None when none may have run). Every example must end in the folder it
     started in, and show no message of a branch it did not take."""
 
     def __init__(self, name, example, shows, recorded=None, fixtures=True, machines=None,
-                 when=lambda facts: True):
+                 when=lambda facts: True, programs=True):
         self.name, self.example, self.shows = name, example, shows
         self.recorded, self.fixtures, self.wanted, self.when = recorded, fixtures, machines, when
+        self.programs = programs
 
     def machines(self, facts):
         if not self.when(facts):
@@ -80,6 +82,9 @@ CASES = [
     # CGA 2, EGA 3, MCGA 5, Hercules 6, MDA 1: on either side of the VGA's 4. (FreeDOS has none
     # of them: DOSBox boots it on svga_s3 only, and QEMU's no_video has no screen to read.)
     Case("no VGA", "NEEDVGA.BAT", [NOT_VGA], machines=["cga", "ega", "hercules", "mcga", "mda"]),
+    # Not found, HWPROBE leaves the status as it was: 0 must not read as another adapter.
+    Case("no HWPROBE", "NEEDVGA.BAT", ["HWPROBE did not run: is it on the PATH?"],
+         programs=False),
     Case("DIRMARK's shell", "GOBUILD.BAT", ["Back in C:{home}"], "D:\\TOOLS",
          when=lambda facts: facts.shell_env_found),
     Case("no environment", "GOBUILD.BAT", [NO_MARK], when=lambda facts: not facts.shell_env_found),
@@ -196,10 +201,14 @@ def prepare(facts, work, program_dir, screen_reader, texts):
                     continue
                 write_dos(path, FIXTURES[name])
                 drives |= {drive} - {None}
-            # Each example starts in its own folder with nothing noted, on a clear screen.
-            run += ["C:", f"CD \\{home}", f"SET CASE={home}", "SET DRV=", "SET CWD=", "CLS",
-                    f"CALL {case.example}", f"C:\\SCREENTX.COM >C:\\OUT\\{home}.SCR",
-                    f"CD >C:\\OUT\\{home}.CD"]
+            # Each example starts in its own folder with nothing noted, on a clear screen; the
+            # screen reader of the case before it left exit status 0.
+            hide = [] if case.programs else ["SET KEEPPATH=%PATH%", "SET PATH="]
+            run += ["C:", f"CD \\{home}", f"SET CASE={home}", "SET DRV=", "SET CWD="] + hide + [
+                "CLS", f"CALL {case.example}", f"C:\\SCREENTX.COM >C:\\OUT\\{home}.SCR",
+                f"CD >C:\\OUT\\{home}.CD"]
+            if hide:
+                run += ["SET PATH=%KEEPPATH%", "SET KEEPPATH="]
         # Where the runner makes the drives itself, it does so from the folders alone.
         if facts.mounts:
             run[1:1] = [f"MOUNT {drive} {drive}" for drive in sorted(drives)]

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # TOPDISK.COM on a DOS: it leaves the last valid drive (DOS_LAST_DRIVE: Z: in DOSBox and DOSBox-X,
 # C: in FreeDOS, which starts the batch there) current, the calling batch file goes on, its
-# redirected banner is exactly the banner's bytes, and arguments change nothing. With a floppy
+# redirected banner is exactly the banner's bytes, and /q with more words after it (not read) only
+# leaves the banner out. With a floppy
 # on A: (an image the batch mounts, or the floppy DOS booted from), DRVMAP.COM shows what the
 # engine's drive map (44h, 0Eh) answers (DOS_FLOPPY_DRIVE_MAP), which the model's machines of
 # these DOSes answer too, and TOPDISK still ends on the last drive. Where the engine boots from
 # its one floppy with no hard disk (DOS_NO_HARD_DISK_BOOT), B: is A:'s phantom and TOPDISK must
 # end on the letter the drive map names for B: (A:), started from A: or from B: (where a TOPDISK
-# that ended on the phantom left a batch file): a disk prompt waits there otherwise.
+# that ended on the phantom left a batch file): a disk prompt waits there otherwise. Started from
+# A:, TOPDISK /Q writes no banner and still ends on the last drive, and TOPDISK /H leaves A:
+# current and ends with 99.
 #
 #   topdisk_test.sh TOPDISK.COM DRVMAP.COM [WORK_DIR]
 set -euo pipefail
@@ -38,19 +41,23 @@ dos_add_status_reader "$work"
 # ERRLVL.BAT runs on C: again.
 dos_write "$work/TEST.BAT" '@echo off' \
     'TOPDISK.COM >C:\BANNER1.TXT' 'cd >C:\DRIVE1.TXT' 'C:' 'call ERRLVL.BAT plain' \
-    'TOPDISK.COM with some arguments >C:\BANNER2.TXT' 'cd >C:\DRIVE2.TXT' 'C:' \
-    'call ERRLVL.BAT arguments' 'echo went on>C:\AFTER.TXT' \
+    'TOPDISK.COM /q with more words >C:\BANNER2.TXT' 'cd >C:\DRIVE2.TXT' 'C:' \
+    'call ERRLVL.BAT quiet_more' 'echo went on>C:\AFTER.TXT' \
     "${floppy[@]}" 'DRVMAP.COM >C:\MAP.TXT' \
-    'TOPDISK.COM >NUL' 'cd >C:\DRIVE3.TXT' 'C:' 'echo went on>C:\AFTER3.TXT'
+    'TOPDISK.COM >NUL' 'cd >C:\DRIVE3.TXT' 'C:' 'echo went on>C:\AFTER3.TXT' \
+    'A:' 'C:\TOPDISK.COM /Q >C:\QUIET.TXT' 'cd >C:\DRIVEQ.TXT' 'C:' 'call ERRLVL.BAT quiet' \
+    'A:' 'C:\TOPDISK.COM /H >C:\UNKNOWN.TXT' 'cd >C:\DRIVEU.TXT' 'C:' 'call ERRLVL.BAT unknown'
 
 dos_run "$DOS_MACHINE" "$work" TEST.BAT || dos_finish
 
 banner=$(printf '\n\rTopdisk  Version 1.0a %s\n\r' "$(dos_notice)" | od -An -tx1)
 for run in 1 2; do
-    name=$([[ $run == 1 ]] && echo plain || echo arguments)
+    name=$([[ $run == 1 ]] && echo plain || echo quiet_more)
     dos_expect_status "$work" "$name" 0
     [[ -f $work/BANNER$run.TXT ]] || { dos_fail "$name: no banner file"; continue; }
-    [[ $(od -An -tx1 <"$work/BANNER$run.TXT") == "$banner" ]] ||
+    expected=
+    [[ $run == 1 ]] && expected=$banner
+    [[ $(od -An -tx1 <"$work/BANNER$run.TXT") == "$expected" ]] ||
         dos_fail "$name: banner bytes $(od -An -c <"$work/BANNER$run.TXT")"
     [[ $(tr -d '\r\n' <"$work/DRIVE$run.TXT" 2>/dev/null) == "$DOS_LAST_DRIVE:\\" ]] ||
         dos_fail "$name: current drive afterwards: $(cat "$work/DRIVE$run.TXT" 2>/dev/null)"
@@ -73,6 +80,18 @@ expect_map "$work/MAP.TXT" 3 "${DOS_FLOPPY_DRIVE_MAP[@]}"
 [[ $(tr -d '\r\n' <"$work/DRIVE3.TXT" 2>/dev/null) == "$DOS_LAST_DRIVE:\\" ]] ||
     dos_fail "floppy on A:: current drive afterwards: $(cat "$work/DRIVE3.TXT" 2>/dev/null)"
 [[ -f $work/AFTER3.TXT ]] || dos_fail "floppy on A:: the batch file did not go on after TOPDISK"
+
+# From A:, with /Q and with an argument it does not take. Each name: its status, the drive
+# current afterwards.
+for run in quiet:0:$DOS_LAST_DRIVE unknown:99:A; do
+    IFS=: read -r name status drive <<<"$run"
+    file=${name^^}
+    dos_expect_status "$work" "$name" "$status"
+    [[ -f $work/$file.TXT && ! -s $work/$file.TXT ]] ||
+        dos_fail "$name: standard output holds $(od -An -c "$work/$file.TXT" 2>/dev/null)"
+    got=$(tr -d '\r\n' <"$work/DRIVE${file:0:1}.TXT" 2>/dev/null | tr '[:lower:]' '[:upper:]')
+    [[ $got == "$drive:\\" ]] || dos_fail "$name: current drive afterwards: ${got:-nothing}, not $drive:"
+done
 
 # One floppy and no hard disk: the batch and its files on A:, and every program run by its full
 # name, for a load from the phantom's letter would stop at the disk prompt (as a shell's CD

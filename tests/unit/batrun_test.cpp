@@ -148,10 +148,12 @@ TEST(BatrunChild, MakeParameterBlock_DosLayout) {
               std::vector<uint8_t>(expected, expected + 14));
 }
 
+// The usage ends with a status of its own: a batch file that gave the wrong words must not go on
+// as if its batch file had run.
 TEST(Batrun, Run_UsageUnlessTwoWords) {
     for (const char* tail : {"", " one", " a b c"}) {
         HostMachine host{{}, tail};
-        EXPECT_EQ(batrun::prepare(platform::own_process_header()), 0) << "[" << tail << "]";
+        EXPECT_EQ(batrun::prepare(platform::own_process_header()), 99) << "[" << tail << "]";
         EXPECT_EQ(host.machine.output(platform::kStandardOutput), batrun::kUsage)
             << "[" << tail << "]";
         EXPECT_TRUE(host.machine.records().exec_requests.empty()) << "[" << tail << "]";

@@ -10,6 +10,10 @@
 #include "host_machine.h"
 #include "tests/case_name.h"
 
+// At -O3, g++ 12 warns that a copy inside std::string's operator+ (char_traits.h) may overlap
+// itself, which it cannot: a known false alarm of that compiler.
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 namespace {
 
 using namespace std::string_literals;
@@ -27,6 +31,7 @@ struct DriverCase {
     int16_t status;
     std::string errors; // standard error
     std::string after;  // the block's first bytes afterwards
+    std::string tail = "";
 };
 
 void PrintTo(const DriverCase& c, std::ostream* os) {
@@ -42,7 +47,8 @@ TEST_P(DirmarkDriver, Run_StoresDriveAndDirectory) {
     config.current_drive = test.drive;
     config.valid_drives = {0, 2, 3};
     config.directories[test.drive] = test.path;
-    DirmarkMachine host(dirmark_test::plain_layout(test.paragraphs), config);
+    DirmarkMachine host(dirmark_test::plain_layout(test.paragraphs), config,
+                        model::Named::kEnvironment, test.tail);
     std::string block = test.block;
     block.resize(test.paragraphs * 16u, 'X');
     host.set_block(block);
@@ -75,7 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "FULL=012\0CWD=\\\0\0"s},
         DriverCase{"NoRoomForEither", "FULL=012345678\0\0"s, 1, 2, "DOS", 1,
                    kBanner + no_room("DRV=C:") + no_room("CWD=\\DOS"), "FULL=012345678\0\0"s},
-        DriverCase{"DirectoryUnreadable", "A=1\0\0"s, 4, 1, "", 3, kBanner, "A=1\0\0"s}),
+        DriverCase{"DirectoryUnreadable", "A=1\0\0"s, 4, 1, "", 3, kBanner, "A=1\0\0"s},
+        // /Q leaves out the banner and nothing else: a failure is still reported.
+        DriverCase{"Quiet", "A=1\0\0"s, 4, 2, "DOS", 0, "", "A=1\0DRV=C:\0CWD=\\DOS\0\0"s, " /Q"},
+        DriverCase{"QuietNoRoomForCwd", "\0"s, 1, 2, "DOS\\UTIL", 1, no_room("CWD=\\DOS\\UTIL"),
+                   "DRV=C:\0\0"s, " /q"},
+        // Any other argument is refused before anything is read or written.
+        DriverCase{"UnknownSwitch", "A=1\0\0"s, 4, 2, "DOS", 99, "DIRMARK: unknown argument /H\r\n",
+                   "A=1\0\0"s, " /H"},
+        DriverCase{"UnknownWord", "A=1\0\0"s, 4, 2, "DOS", 99, "DIRMARK: unknown argument X\r\n",
+                   "A=1\0\0"s, " X"}),
     CaseName());
 
 TEST(DirmarkDriverNotFound, Run_SaysSoAndReadsNoDirectory) {

@@ -101,7 +101,7 @@ TEST(DirmarkLocator, Find_AFieldOf0IsWalkedFrom) {
     DirmarkMachine host(dirmark_test::plain_layout(), {}, model::Named::kNothing);
     model::write_block(
         host.machine.memory(), 0xFFFF,
-        {model::kMiddleBlock, host.machine.dos().parent_psp(), dirmark_test::kEnvironment});
+        {model::kMiddleBlock, host.machine.dos().parent_psp(), dirmark_test::kEnvironment, {}});
 
     EXPECT_EQ(dirmark::find_parent_environment(), host.environment());
 }

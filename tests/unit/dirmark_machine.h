@@ -12,16 +12,17 @@
 #include "model/machine.h"
 #include "tests/dirmark_cases.h"
 
-// The arena of `blocks`, a one-byte program loaded into its first free block, and the locator's
-// state as the tool starts with it.
+// The arena of `blocks`, a one-byte program loaded into its first free block with `tail`, and the
+// locator's state as the tool starts with it.
 class DirmarkMachine {
 public:
     explicit DirmarkMachine(
         const std::vector<model::LaidBlock>& blocks = dirmark_test::plain_layout(),
-        model::MachineConfig config = {}, model::Named named = model::Named::kEnvironment)
+        model::MachineConfig config = {}, model::Named named = model::Named::kEnvironment,
+        std::string_view tail = "")
         : machine(dirmark_test::dirmark_config(std::move(config))) {
         headers = model::lay_out_parent(
-            machine, blocks, [this] { model::load_program(machine, {0xc3}, ""); }, named);
+            machine, blocks, [this, tail] { model::load_program(machine, {0xc3}, tail); }, named);
         platform::host::attach(machine);
         dirmark::parent_environment = {};
     }

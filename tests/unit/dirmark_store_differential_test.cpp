@@ -12,6 +12,10 @@
 #include "dirmark/store.h"
 #include "dirmark_machine.h"
 
+// At -O3, g++ 12 warns that a copy inside std::string's operator+ (char_traits.h) may overlap
+// itself, which it cannot: a known false alarm of that compiler.
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 namespace {
 
 // The store's steps over a byte string as long as the capacity, with the mends: a list ends

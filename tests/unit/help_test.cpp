@@ -1,5 +1,5 @@
-// Whether a command tail asks for help: "/?" after blanks and tabs, then a blank, a tab, a
-// carriage return or the end of the tail.
+// What the first word of a command tail is: "/?" (help) or another option "/x" after blanks and
+// tabs, then a blank, a tab, a carriage return or the end of the tail; no word; another word.
 #include "platform/help.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +42,34 @@ TEST(AsksForHelp, OnlySlashQuestionMarkAsTheFirstWord) {
         host.machine.memory().write_byte(tail, uint8_t(c.tail.size()));
         host.machine.memory().write_bytes(tail + 1, c.tail + "\r");
         EXPECT_EQ(platform::asks_for_help(), c.asks) << c.name;
+    }
+}
+
+struct OptionCase {
+    const char* name;
+    std::string tail;
+    char answer;
+};
+
+TEST(FirstOption, TheLetterOfAnOptionNoWordOrAnotherWord) {
+    const OptionCase cases[] = {
+        {"empty", "", platform::kNoWord},
+        {"blanks and tabs only", " \t ", platform::kNoWord},
+        {"a carriage return first", " \r/Q", platform::kNoWord},
+        {"help", " /?", '?'},
+        {"an option, as typed", " /Q", 'Q'},
+        {"in lower case", "\t/q", 'q'},
+        {"then a word", " /H x", 'H'},
+        {"then the carriage return", " /Q\r", 'Q'},
+        {"a word", " X", platform::kNotAnOption},
+        {"an option with more in its word", " /QX", platform::kNotAnOption},
+        {"a slash alone", " /", platform::kNotAnOption},
+        {"a dash", " -Q", platform::kNotAnOption},
+        {"a control byte first", "\x01/Q", platform::kNotAnOption},
+    };
+    for (const OptionCase& c : cases) {
+        HostMachine host{{}, c.tail};
+        EXPECT_EQ(platform::first_option(), c.answer) << c.name;
     }
 }
 

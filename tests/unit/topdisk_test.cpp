@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, TopdiskDrives,
 struct RunCase {
     const char* name;
     const char* tail;
-    std::string out;
+    int16_t status;
+    std::string out, err;
     std::vector<uint8_t> selects; // on the default machine: C: current, five letters
 };
 
@@ -77,26 +78,37 @@ TEST_P(TopdiskRun, Run_WritesItsTextThroughDos) {
     const RunCase& c = GetParam();
     HostMachine host{{}, c.tail};
 
-    EXPECT_EQ(topdisk::run(), 0);
+    EXPECT_EQ(topdisk::run(), c.status);
     EXPECT_EQ(host.machine.output(platform::kStandardOutput), c.out);
-    EXPECT_EQ(host.machine.output(platform::kStandardError), "");
+    EXPECT_EQ(host.machine.output(platform::kStandardError), c.err);
     EXPECT_EQ(host.machine.records().selected_disks, c.selects);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tails, TopdiskRun,
-                         testing::Values(RunCase{"Banner",
-                                                 "",
-                                                 std::string("\n\rTopdisk  Version 1.0a ") +
-                                                     platform::kAuthorshipNotice + "\n\r",
-                                                 {2, 0, 1, 2, 3, 4}},
-                                         RunCase{"Help",
-                                                 " /?",
-                                                 std::string("TOPDISK ") + BATTOOLS_VERSION +
-                                                     " makes the last valid drive current.\r\n"
-                                                     "Usage: TOPDISK\r\n"
-                                                     "Exit status: 0\r\n",
-                                                 {}}),
-                         CaseName());
+const std::string kTopdiskBanner =
+    std::string("\n\rTopdisk  Version 1.0a ") + platform::kAuthorshipNotice + "\n\r";
+const std::vector<uint8_t> kEverySelect = {2, 0, 1, 2, 3, 4};
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, TopdiskRun,
+    testing::Values(
+        RunCase{"Banner", "", 0, kTopdiskBanner, "", kEverySelect},
+        RunCase{"Help",
+                " /?",
+                0,
+                std::string("TOPDISK ") + BATTOOLS_VERSION +
+                    " makes the last valid drive current.\r\n"
+                    "Usage: TOPDISK [/Q]   (/Q: no banner)\r\n"
+                    "Exit status: 0, 99 usage\r\n",
+                "",
+                {}},
+        RunCase{"Quiet", " /Q", 0, "", "", kEverySelect},
+        RunCase{"QuietLowerCase", "\t/q", 0, "", "", kEverySelect},
+        // As after /?, what follows the first word is not read.
+        RunCase{"QuietThenMore", " /Q x", 0, "", "", kEverySelect},
+        RunCase{"UnknownSwitch", " /H", 99, "", "TOPDISK: unknown argument /H\r\n", {}},
+        RunCase{"UnknownWord", " X Y", 99, "", "TOPDISK: unknown argument X Y\r\n", {}},
+        RunCase{"QuietWithMoreInTheWord", " /QX", 99, "", "TOPDISK: unknown argument /QX\r\n", {}}),
+    CaseName());
 
 using topdisk_test::DriveMapCase;
 
