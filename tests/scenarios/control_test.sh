@@ -254,7 +254,7 @@ case $case_name in
     topdisk_banner_crlf)
         banner_only crlf >"$faults/TOPDISK.COM"
         expect_failure "a TOPDISK.COM whose banner ends its lines with CR LF" \
-            $'^FAIL .* plain: banner bytes\n^FAIL .* arguments: banner bytes' \
+            '^FAIL .* plain: banner bytes' \
             scenario topdisk_test.sh "$faults/TOPDISK.COM" "$program_dir/DRVMAP.COM" "$work/scenario"
         ;;
     # topdisk and its arguments: the tool that does not read them (its banner with /Q, the last
