@@ -126,6 +126,9 @@ constexpr Service<Bios> kBiosServices[] = {
     {dos_layout::kEquipmentInterrupt, kEveryFunction, handle_11, 1, {kAnswerAx, kServiceChanges}},
     {dos_layout::kMemorySizeInterrupt, kEveryFunction, handle_12, 1, {kAnswerAx, kServiceChanges}},
 };
+static_assert(rows_agree_with_the_lines<kBiosServices, dos_layout::kVideoInterrupt,
+                                        dos_layout::kEquipmentInterrupt>());
+static_assert(rows_agree_with_the_lines<kBiosServices, dos_layout::kMemorySizeInterrupt>());
 
 } // namespace
 

@@ -191,7 +191,7 @@ constexpr Service<Dos> kDosServices[] = {
     {kDos, 0x0E, handle_0e, 1, {kAnswerAl, kServiceChanges}},
     {kDos, 0x19, handle_19, 1, {kAnswerAl, kServiceChanges}},
     {kDos, 0x25, handle_25, 1, {kNoAnswer, kServiceChanges}},
-    {kDos, 0x29, handle_29, 1, {kAnswerAl | kAnswerSi | kAnswerDi | kAnswerEs, kServiceChanges}},
+    {kDos, 0x29, handle_29, 1, {kAnswerAl | kAnswerSi, kServiceChanges}},
     {kDos, 0x30, handle_30, 2, {kAnswerAx | kAnswerBx | kAnswerCx, kServiceChanges}},
     {kDos, 0x35, handle_35, 2, {kAnswerBx | kAnswerEs, kServiceChanges}},
     {kDos, 0x40, handle_40, 2, {kAnswerAx | kAnswerCarry, kServiceChanges}},
@@ -206,6 +206,7 @@ constexpr Service<Dos> kDosServices[] = {
     {kDos, 0x52, handle_52, 2, {kAnswerBx | kAnswerEs, kServiceChanges}},
     {kDos, 0x62, handle_51_62, 3, {kAnswerBx, kServiceChanges}},
 };
+static_assert(rows_agree_with_the_lines<kDosServices, kDos, dos_layout::kTerminateInterrupt>());
 
 } // namespace
 

@@ -83,12 +83,13 @@ void Machine::issue_without_cpu(uint8_t number, Registers& regs) {
 }
 
 void Machine::serve_at_entry(uint8_t number, Registers& regs) {
+    const ServiceId service{number, uint8_t(regs.ax >> 8)};
+    records_.service_calls.push_back(service);
     if (config_.before_service) config_.before_service(*this, regs);
     if (const auto handler = handlers_.find(number); handler != handlers_.end()) {
         handler->second(regs);
         return;
     }
-    const ServiceId service{number, uint8_t(regs.ax >> 8)};
     const ContractTerms* const terms = built_in_service(number, regs);
     // A call without a row is one the model lacks: there are no terms to guess.
     if (terms == nullptr) return unknown(number, regs);

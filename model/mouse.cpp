@@ -31,6 +31,7 @@ constexpr Service<Mouse> kMouseServices[] = {
      1,
      {kAnswerAx | kAnswerBx, kServiceChanges}},
 };
+static_assert(rows_agree_with_the_lines<kMouseServices, dos_layout::kMouseInterrupt>());
 
 } // namespace
 

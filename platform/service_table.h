@@ -114,7 +114,7 @@ inline constexpr Service kSelectDisk{"select disk",         kDos,   ah(0x0E),   
 inline constexpr Service kCurrentDrive{"current drive",     kDos,   ah(0x19),         0,          kAl,       Carry::kNothing,  Form::kDeclared};
 inline constexpr Service kParseFileName{"parse file name",  kDos,   ax(0x2901),       kSi | kDi,  kAl | kSi, Carry::kNothing,  Form::kDeclared};
 inline constexpr Service kWriteHandle{"write handle",       kDos,   ah(0x40),         kBx | kCx | kDx, kAx,  Carry::kRefusal,  Form::kDeclared};
-inline constexpr Service kLogicalDriveMap{"logical drive map", kDos, ax_bx(0x440E, 0), 0,         kAl,       Carry::kNoAnswer, Form::kDeclared};
+inline constexpr Service kLogicalDriveMap{"logical drive map", kDos, ax_bx(0x440E, 0), 0,         kAx,       Carry::kNoAnswer, Form::kDeclared};
 inline constexpr Service kCurrentDirectory{"current directory", kDos, ah(0x47),       kDl | kSi,  kAx,       Carry::kRefusal,  Form::kKept};
 inline constexpr Service kResizeBlock{"resize block",       kDos,   ah(0x4A),         kBx | kEs,  kAx | kBx, Carry::kRefusal,  Form::kKept};
 inline constexpr Service kLoadAndExecute{"load and execute", kDos,  ax(0x4B00),       kBx | kDx,  kAx,       Carry::kRefusal,  Form::kOwn};
