@@ -282,17 +282,8 @@ template <const Service& S, class... Args>
 
 } // namespace service_call
 
-// Issues `service` from its line: its selection, and `args` in the registers it takes (in the
-// order AX, BX, CX, DX, SI, DI, ES); gives back its answers and the carry.
-template <const Service& S, class... Args>
-[[gnu::always_inline]] inline ServiceRegisters call(Args... args) {
-    static_assert(sizeof...(Args) == argument_count(S), "one argument a register");
-    static_assert(S.form != Form::kOwn, "a service of a form of its own has its call below");
-    if constexpr (S.form == Form::kKept)
-        return service_call::kept<S>(args...);
-    else
-        return service_call::declared<S>(args...);
-}
+// The call of a service whose form is its own, each below.
+template <const Service& S> struct OwnForm;
 
 // Where EXEC keeps the stack pointer: the child may return with every register but CS:IP
 // changed, so it is found again through CS.
@@ -300,23 +291,25 @@ inline uint16_t exec_stack_pointer;
 
 // The program's segments are all one (a .COM, or our tiny-model .EXE), so CS gives SS, DS and ES
 // back. A load of SS holds off interrupts until after the next instruction, which loads SP.
-template <> inline ServiceRegisters call<kLoadAndExecute>(const void* block, const char* path) {
-    uint16_t ax;
-    bool carry;
-    asm volatile("movw %%sp, %%cs:%[saved]\n\t"
-                 "movw %[ax], %%ax\n\t"
-                 "int %[number]\n\t"
-                 "movw %%cs, %%dx\n\t"
-                 "movw %%dx, %%ss\n\t"
-                 "movw %%cs:%[saved], %%sp\n\t"
-                 "movw %%dx, %%ds\n\t"
-                 "movw %%dx, %%es" PLATFORM_AFTER_INT
-                 : "=a"(ax), "=@ccc"(carry), "+d"(path),
-                   "+b"(block), [saved] "+m"(exec_stack_pointer)
-                 : [number] "i"(kLoadAndExecute.interrupt), [ax] "i"(kLoadAndExecute.selection.ax)
-                 : "ecx", "esi", "edi", "ebp", "memory");
-    return {.ax = ax, .carry = carry};
-}
+template <> struct OwnForm<kLoadAndExecute> {
+    static ServiceRegisters call(const void* block, const char* path) {
+        uint16_t ax;
+        bool carry;
+        asm volatile(
+            "movw %%sp, %%cs:%[saved]\n\t"
+            "movw %[ax], %%ax\n\t"
+            "int %[number]\n\t"
+            "movw %%cs, %%dx\n\t"
+            "movw %%dx, %%ss\n\t"
+            "movw %%cs:%[saved], %%sp\n\t"
+            "movw %%dx, %%ds\n\t"
+            "movw %%dx, %%es" PLATFORM_AFTER_INT
+            : "=a"(ax), "=@ccc"(carry), "+d"(path), "+b"(block), [saved] "+m"(exec_stack_pointer)
+            : [number] "i"(kLoadAndExecute.interrupt), [ax] "i"(kLoadAndExecute.selection.ax)
+            : "ecx", "esi", "edi", "ebp", "memory");
+        return {.ax = ax, .carry = carry};
+    }
+};
 
 // Where the mouse reset keeps the stack while the driver runs: in the code segment, since the
 // driver may leave SS, SP and DS anywhere.
@@ -324,22 +317,37 @@ inline uint16_t mouse_stack[2];
 
 // SS is the program's data segment in every tool, and gives DS and ES back. A load of SS holds
 // off interrupts until after the next instruction, which loads SP.
-template <> inline ServiceRegisters call<kMouseReset>() {
-    uint16_t ax, bx;
-    asm volatile("movw %%sp, %%cs:%[stack]\n\t"
-                 "movw %%ss, %%cs:2+%[stack]\n\t"
-                 "xorw %%ax, %%ax\n\t"
-                 "int %[number]\n\t"
-                 "movw %%cs:2+%[stack], %%ss\n\t"
-                 "movw %%cs:%[stack], %%sp\n\t"
-                 "pushw %%ss\n\t"
-                 "popw %%ds\n\t"
-                 "pushw %%ss\n\t"
-                 "popw %%es" PLATFORM_AFTER_INT
-                 : "=a"(ax), "=b"(bx), [stack] "+m"(mouse_stack)
-                 : [number] "i"(kMouseReset.interrupt)
-                 : "ecx", "edx", "esi", "edi", "ebp", "cc", "memory");
-    return {.ax = ax, .bx = bx};
+template <> struct OwnForm<kMouseReset> {
+    static ServiceRegisters call() {
+        uint16_t ax, bx;
+        asm volatile("movw %%sp, %%cs:%[stack]\n\t"
+                     "movw %%ss, %%cs:2+%[stack]\n\t"
+                     "xorw %%ax, %%ax\n\t"
+                     "int %[number]\n\t"
+                     "movw %%cs:2+%[stack], %%ss\n\t"
+                     "movw %%cs:%[stack], %%sp\n\t"
+                     "pushw %%ss\n\t"
+                     "popw %%ds\n\t"
+                     "pushw %%ss\n\t"
+                     "popw %%es" PLATFORM_AFTER_INT
+                     : "=a"(ax), "=b"(bx), [stack] "+m"(mouse_stack)
+                     : [number] "i"(kMouseReset.interrupt)
+                     : "ecx", "edx", "esi", "edi", "ebp", "cc", "memory");
+        return {.ax = ax, .bx = bx};
+    }
+};
+
+// Issues `service` from its line: its selection, and `args` in the registers it takes (in the
+// order AX, BX, CX, DX, SI, DI, ES); gives back its answers and the carry.
+template <const Service& S, class... Args>
+[[gnu::always_inline]] inline ServiceRegisters call(Args... args) {
+    static_assert(sizeof...(Args) == argument_count(S), "one argument a register");
+    if constexpr (S.form == Form::kOwn)
+        return OwnForm<S>::call(args...);
+    else if constexpr (S.form == Form::kKept)
+        return service_call::kept<S>(args...);
+    else
+        return service_call::declared<S>(args...);
 }
 
 // Ends the program with exit status `status` (DOS function 4Ch).
