@@ -105,31 +105,40 @@ constexpr int argument_count(const Service& service) {
     return count;
 }
 
-// clang-format off
 constexpr uint8_t kDos = dos_layout::kDosInterrupt;
 constexpr uint8_t kVideo = dos_layout::kVideoInterrupt;
-//                                                                  function          takes       answers    carry             form
-inline constexpr Service kDisplayString{"display string",   kDos,   ah(0x09),         kDx,        kAl,       Carry::kNothing,  Form::kDeclared};
-inline constexpr Service kSelectDisk{"select disk",         kDos,   ah(0x0E),         kDl,        kAl,       Carry::kNothing,  Form::kDeclared};
-inline constexpr Service kCurrentDrive{"current drive",     kDos,   ah(0x19),         0,          kAl,       Carry::kNothing,  Form::kDeclared};
-inline constexpr Service kParseFileName{"parse file name",  kDos,   ax(0x2901),       kSi | kDi,  kAl | kSi, Carry::kNothing,  Form::kDeclared};
-inline constexpr Service kWriteHandle{"write handle",       kDos,   ah(0x40),         kBx | kCx | kDx, kAx,  Carry::kRefusal,  Form::kDeclared};
-inline constexpr Service kLogicalDriveMap{"logical drive map", kDos, ax_bx(0x440E, 0), 0,         kAx,       Carry::kNoAnswer, Form::kDeclared};
-inline constexpr Service kCurrentDirectory{"current directory", kDos, ah(0x47),       kDl | kSi,  kAx,       Carry::kRefusal,  Form::kKept};
-inline constexpr Service kResizeBlock{"resize block",       kDos,   ah(0x4A),         kBx | kEs,  kAx | kBx, Carry::kRefusal,  Form::kKept};
-inline constexpr Service kLoadAndExecute{"load and execute", kDos,  ax(0x4B00),       kBx | kDx,  kAx,       Carry::kRefusal,  Form::kOwn};
-inline constexpr Service kDisplayCombination{"display combination", kVideo, ax(0x1A00), 0,        kAl | kBx, Carry::kNothing,  Form::kDeclared};
-inline constexpr Service kEgaInformation{"EGA information", kVideo, ah_bl(0x12, 0x10), 0,         kBx | kCx, Carry::kNothing,  Form::kDeclared};
-inline constexpr Service kEquipmentWord{"equipment word",   dos_layout::kEquipmentInterrupt, none(), 0, kAx, Carry::kNothing, Form::kDeclared};
-inline constexpr Service kMemorySize{"memory size",         dos_layout::kMemorySizeInterrupt, none(), 0, kAx, Carry::kNothing, Form::kKept};
-inline constexpr Service kMouseReset{"mouse reset",         dos_layout::kMouseInterrupt, ax(0x0000), 0, kAx | kBx, Carry::kNothing, Form::kOwn};
+constexpr uint8_t kEquipment = dos_layout::kEquipmentInterrupt;
+constexpr uint8_t kMemory = dos_layout::kMemorySizeInterrupt;
+constexpr uint8_t kMouse = dos_layout::kMouseInterrupt;
+
+// The lines: the constant's name, then the Service's fields. A line is all a new service needs
+// here; its typed function goes into platform/services.h.
+// clang-format off
+#define PLATFORM_SERVICE_LINES(LINE)                                                                                                       \
+    /*   constant             name                   INT     selection          takes             answers     carry             form   */ \
+    LINE(kDisplayString,      "display string",      kDos,   ah(0x09),          kDx,              kAl,        Carry::kNothing,  Form::kDeclared) \
+    LINE(kSelectDisk,         "select disk",         kDos,   ah(0x0E),          kDl,              kAl,        Carry::kNothing,  Form::kDeclared) \
+    LINE(kCurrentDrive,       "current drive",       kDos,   ah(0x19),          0,                kAl,        Carry::kNothing,  Form::kDeclared) \
+    LINE(kParseFileName,      "parse file name",     kDos,   ax(0x2901),        kSi | kDi,        kAl | kSi,  Carry::kNothing,  Form::kDeclared) \
+    LINE(kWriteHandle,        "write handle",        kDos,   ah(0x40),          kBx | kCx | kDx,  kAx,        Carry::kRefusal,  Form::kDeclared) \
+    LINE(kLogicalDriveMap,    "logical drive map",   kDos,   ax_bx(0x440E, 0),  0,                kAx,        Carry::kNoAnswer, Form::kDeclared) \
+    LINE(kCurrentDirectory,   "current directory",   kDos,   ah(0x47),          kDl | kSi,        kAx,        Carry::kRefusal,  Form::kKept)     \
+    LINE(kResizeBlock,        "resize block",        kDos,   ah(0x4A),          kBx | kEs,        kAx | kBx,  Carry::kRefusal,  Form::kKept)     \
+    LINE(kLoadAndExecute,     "load and execute",    kDos,   ax(0x4B00),        kBx | kDx,        kAx,        Carry::kRefusal,  Form::kOwn)      \
+    LINE(kDisplayCombination, "display combination", kVideo, ax(0x1A00),        0,                kAl | kBx,  Carry::kNothing,  Form::kDeclared) \
+    LINE(kEgaInformation,     "EGA information",     kVideo, ah_bl(0x12, 0x10), 0,                kBx | kCx,  Carry::kNothing,  Form::kDeclared) \
+    LINE(kEquipmentWord,      "equipment word",      kEquipment, none(),        0,                kAx,        Carry::kNothing,  Form::kDeclared) \
+    LINE(kMemorySize,         "memory size",         kMemory, none(),           0,                kAx,        Carry::kNothing,  Form::kKept)     \
+    LINE(kMouseReset,         "mouse reset",         kMouse, ax(0x0000),        0,                kAx | kBx,  Carry::kNothing,  Form::kOwn)
 // clang-format on
 
-// The lines above, for what goes over every service: the model's check and the test programs.
-inline constexpr const Service* kServices[] = {
-    &kDisplayString,   &kSelectDisk,       &kCurrentDrive, &kParseFileName,  &kWriteHandle,
-    &kLogicalDriveMap, &kCurrentDirectory, &kResizeBlock,  &kLoadAndExecute, &kDisplayCombination,
-    &kEgaInformation,  &kEquipmentWord,    &kMemorySize,   &kMouseReset,
-};
+#define PLATFORM_SERVICE_CONSTANT(constant, ...) inline constexpr Service constant{__VA_ARGS__};
+PLATFORM_SERVICE_LINES(PLATFORM_SERVICE_CONSTANT)
+#undef PLATFORM_SERVICE_CONSTANT
+
+// Every line, for what goes over all of them: the model's check and the test programs.
+#define PLATFORM_SERVICE_ADDRESS(constant, ...) &constant,
+inline constexpr const Service* kServices[] = {PLATFORM_SERVICE_LINES(PLATFORM_SERVICE_ADDRESS)};
+#undef PLATFORM_SERVICE_ADDRESS
 
 } // namespace platform
