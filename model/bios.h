@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "model/config.h"
-#include "model/contract.h"
 #include "model/memory.h"
+#include "model/service.h"
 
 namespace model {
 
@@ -38,11 +38,8 @@ public:
     std::optional<uint8_t> bh_without_12h() const { return config_.bh_without_12h; }
     uint8_t port_in(uint16_t port);
 
-    // Int 10h, 11h and 12h by their rows (bios.cpp): the row's terms, or nullptr when the model
-    // lacks the service.
-    const ContractTerms* serve(uint8_t number, Registers& regs);
-    // The terms of the row that answers `service`, or nullptr when there is none.
-    static const ContractTerms* terms_of(ServiceId service);
+    // Its rows (bios.cpp): the calls it answers, each with its handler (model/service.h).
+    static std::span<const Service<Bios>> services();
 
 private:
     const MachineConfig& config_;

@@ -16,16 +16,6 @@ constexpr uint16_t kDirectoryBufferBytes = 64;
 constexpr uint8_t kGetLogicalDriveMap = 0x0E;
 constexpr uint8_t kDriveMapMajor = 3, kDriveMapMinor = 20;
 
-uint8_t high(uint16_t word) {
-    return uint8_t(word >> 8);
-}
-uint8_t low(uint16_t word) {
-    return uint8_t(word);
-}
-void set_low(uint16_t& word, uint8_t value) {
-    word = uint16_t((word & 0xFF00) | value);
-}
-
 void succeed(Registers& regs) {
     regs.flags &= uint16_t(~kCarryFlag);
 }
@@ -57,19 +47,19 @@ bool handle_09(Dos& dos, Registers& regs) {
 
 // 0Eh: select the disk DL; AL = the number of drive letters.
 bool handle_0e(Dos& dos, Registers& regs) {
-    set_low(regs.ax, dos.select_disk(low(regs.dx)));
+    regs.set_al(dos.select_disk(regs.dl()));
     return true;
 }
 
 // 19h: AL = the current disk.
 bool handle_19(Dos& dos, Registers& regs) {
-    set_low(regs.ax, dos.current_drive());
+    regs.set_al(dos.current_drive());
     return true;
 }
 
 // 25h: set vector AL to DS:DX.
 bool handle_25(Dos& dos, Registers& regs) {
-    dos.memory().set_vector(low(regs.ax), {regs.ds, regs.dx});
+    dos.memory().set_vector(regs.al(), {regs.ds, regs.dx});
     return true;
 }
 
@@ -88,7 +78,7 @@ bool handle_30(Dos& dos, Registers& regs) {
 
 // 35h: ES:BX = vector AL.
 bool handle_35(Dos& dos, Registers& regs) {
-    const dos_layout::FarAddress target = dos.memory().vector(low(regs.ax));
+    const dos_layout::FarAddress target = dos.memory().vector(regs.al());
     regs.es = target.segment;
     regs.bx = target.offset;
     return true;
@@ -111,26 +101,26 @@ bool handle_40(Dos& dos, Registers& regs) {
 // 44h, AL = 0Eh: AL = the letter (1 = A:) that the device of drive BL (0 = current, 1 = A:)
 // goes by now, 0 when it has one letter only. The model has no other form of 44h.
 bool handle_44(Dos& dos, Registers& regs) {
-    if (low(regs.ax) != kGetLogicalDriveMap) return false;
-    const uint16_t version = dos.version();
-    if (low(version) < kDriveMapMajor ||
-        (low(version) == kDriveMapMajor && high(version) < kDriveMapMinor)) {
+    if (regs.al() != kGetLogicalDriveMap) return false;
+    const uint16_t version = dos.version(); // the major number in the low byte
+    const uint8_t major = uint8_t(version), minor = uint8_t(version >> 8);
+    if (major < kDriveMapMajor || (major == kDriveMapMajor && minor < kDriveMapMinor)) {
         fail(regs, kErrorInvalidFunction);
         return true;
     }
-    const auto letter = dos.logical_drive_map(low(regs.bx));
+    const auto letter = dos.logical_drive_map(regs.bl());
     if (!letter) {
         fail(regs, kErrorInvalidDrive);
         return true;
     }
-    set_low(regs.ax, *letter);
+    regs.set_al(*letter);
     succeed(regs);
     return true;
 }
 
 // 47h: the current directory of drive DL (0 = current) into the 64 bytes at DS:SI.
 bool handle_47(Dos& dos, Registers& regs) {
-    const auto directory = dos.current_directory(low(regs.dx));
+    const auto directory = dos.current_directory(regs.dl());
     if (!directory) {
         fail(regs, kErrorInvalidDrive);
         return true;
@@ -165,7 +155,7 @@ bool handle_4b(Dos& dos, Registers& regs) {
 // 4Ch: end the program with status AL.
 bool handle_4c(Dos& dos, Registers& regs) {
     dos.records().exit_registers = regs;
-    dos.terminate(low(regs.ax));
+    dos.terminate(regs.al());
     return true;
 }
 
@@ -210,13 +200,8 @@ static_assert(rows_agree_with_the_lines<kDosServices, kDos, dos_layout::kTermina
 
 } // namespace
 
-const ContractTerms* Dos::terms_of(ServiceId service) {
-    const Service<Dos>* const row = row_of(kDosServices, service);
-    return row == nullptr ? nullptr : &row->terms;
-}
-
-const ContractTerms* Dos::serve(uint8_t number, Registers& regs) {
-    return serve_by_row(kDosServices, *this, config_.dos_major, number, regs);
+std::span<const Service<Dos>> Dos::services() {
+    return kDosServices;
 }
 
 } // namespace model

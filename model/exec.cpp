@@ -46,7 +46,7 @@ void disorder(Registers& regs) {
 } // namespace
 
 bool load_and_execute_service(Dos& dos, Registers& regs) {
-    if (uint8_t(regs.ax) != 0) return false;
+    if (regs.al() != 0) return false;
     const Memory& memory = dos.memory();
     ExecRequest request;
     request.path = read_text(memory, linear(regs.ds, regs.dx), kLongestPath);

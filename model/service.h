@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <span>
 #include <utility>
 
 #include "model/contract.h"
@@ -27,25 +29,32 @@ template <class Device> struct Service {
 };
 
 // The row of `rows` that answers `service`, or nullptr.
-template <class Device, size_t N>
-constexpr const Service<Device>* row_of(const Service<Device> (&rows)[N], ServiceId service) {
-    for (const Service<Device>& row : rows)
+template <class Rows> constexpr auto row_of(const Rows& rows, ServiceId service) {
+    for (const auto& row : rows)
         if (row.number == service.number &&
             (row.function == kEveryFunction || row.function == service.function))
             return &row;
-    return nullptr;
+    return static_cast<decltype(&*std::begin(rows))>(nullptr);
 }
 
-// Serves interrupt `number` by the row of `rows` that answers it: the row's terms, or nullptr
+// Each device (Dos, Bios, Mouse) gives its rows as `static std::span<const Service<Device>>
+// services()`; these two serve every device by them.
+
+// The terms of the row of `Device` that answers `service`, or nullptr when there is none.
+template <class Device> const ContractTerms* terms_of(ServiceId service) {
+    const Service<Device>* const row = row_of(Device::services(), service);
+    return row == nullptr ? nullptr : &row->terms;
+}
+
+// Serves interrupt `number` by the row of `device` that answers it: the row's terms, or nullptr
 // when there is none or its handler lacks the form asked for. A service newer than the running
 // DOS answers AL = 0, as DOS answers every function it lacks; that is how version 1 shows.
-template <class Device, size_t N>
-const ContractTerms* serve_by_row(const Service<Device> (&rows)[N], Device& device,
-                                  uint8_t dos_major, uint8_t number, Registers& regs) {
-    const Service<Device>* const row = row_of(rows, {number, uint8_t(regs.ax >> 8)});
+template <class Device>
+const ContractTerms* serve(Device& device, uint8_t dos_major, uint8_t number, Registers& regs) {
+    const Service<Device>* const row = row_of(Device::services(), {number, regs.ah()});
     if (row == nullptr) return nullptr;
     if (dos_major < row->first_dos) {
-        regs.ax &= 0xFF00;
+        regs.set_al(0);
         return &row->terms;
     }
     return row->handler(device, regs) ? &row->terms : nullptr;
