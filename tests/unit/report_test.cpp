@@ -5,13 +5,16 @@
 
 #include "host_machine.h"
 #include "hwprobe/hwprobe.h"
+#include "hwprobe/own_environment.h"
 #include "platform/services.h"
 #include "tests/golden_screen.h"
 
 namespace {
 
-std::string screen_for(const hwprobe::ProbeCodes& codes, std::vector<std::string> environment) {
+// The report of `codes` with COMSPEC as `environment` has it.
+std::string screen_for(hwprobe::ProbeCodes codes, std::vector<std::string> environment) {
     HostMachine host{with_environment(std::move(environment))};
+    codes.comspec = hwprobe::find_environment_variable("COMSPEC");
     hwprobe::print_help_and_report(codes);
     return host.machine.output(platform::kStandardOutput);
 }
