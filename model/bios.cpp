@@ -88,7 +88,7 @@ bool handle_10_1a(Bios& bios, Registers& regs) {
     if (const auto combination = bios.display_combination()) {
         regs.set_al(0x1A);
         regs.bx = uint16_t(combination->alternate << 8 | combination->active);
-    } else if (const auto bl = bios.bl_without_1a00h()) {
+    } else if (const auto bl = bios.config().bl_without_1a00h) {
         regs.set_bl(*bl);
     }
     return true;
@@ -100,7 +100,7 @@ bool handle_10_12(Bios& bios, Registers& regs) {
     if (const auto info = bios.ega_information()) {
         regs.bx = uint16_t(info->mono << 8 | info->memory);
         regs.cx = uint16_t(info->features << 8 | info->switches);
-    } else if (const auto bh = bios.bh_without_12h()) {
+    } else if (const auto bh = bios.config().bh_without_12h) {
         regs.set_bh(*bh);
     }
     return true;
@@ -114,7 +114,7 @@ bool handle_11(Bios& bios, Registers& regs) {
 
 // 12h: AX = the memory size in KB.
 bool handle_12(Bios& bios, Registers& regs) {
-    regs.ax = bios.memory_size_kb();
+    regs.ax = bios.config().memory_kb;
     return true;
 }
 

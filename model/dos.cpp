@@ -186,7 +186,7 @@ ResizeAnswer Dos::resize_block(uint16_t segment, uint16_t paragraphs) {
     return answer;
 }
 
-uint16_t Dos::execute(const ExecRequest& request) {
+uint16_t Dos::load_and_execute(const ExecRequest& request) {
     records_.exec_requests.push_back(request);
     if (config_.exec_error == 0 && config_.exec_child) config_.exec_child(machine_, request);
     return config_.exec_error;

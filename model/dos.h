@@ -64,7 +64,7 @@ public:
     ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs);
     // Records what EXEC was asked for and runs the test's child, unless the configuration makes
     // EXEC fail; the DOS error code, 0 when the child ran.
-    uint16_t execute(const ExecRequest& request);
+    uint16_t load_and_execute(const ExecRequest& request);
 
     // Its rows (dos_services.cpp): the calls it answers, each with its handler (model/service.h).
     static std::span<const Service<Dos>> services();

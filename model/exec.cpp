@@ -58,7 +58,7 @@ bool load_and_execute_service(Dos& dos, Registers& regs) {
     request.fcb1 = memory.read_bytes(far_pointer_at(memory, block + 6), dos_layout::kFcbAreaBytes);
     request.fcb2 = memory.read_bytes(far_pointer_at(memory, block + 10), dos_layout::kFcbAreaBytes);
 
-    const uint16_t error = dos.execute(request);
+    const uint16_t error = dos.load_and_execute(request);
     disorder(regs);
     if (error != 0) {
         regs.flags |= kCarryFlag;
