@@ -20,7 +20,7 @@ set(DOS_CXX_FLAGS
 
 set(DOS_PLATFORM_SOURCES
     ${PROJECT_SOURCE_DIR}/platform/dos/start.S
-    ${PROJECT_SOURCE_DIR}/platform/dos/software_interrupt.S
+    ${PROJECT_SOURCE_DIR}/tests/software_interrupt/software_interrupt.S
     ${PROJECT_SOURCE_DIR}/platform/dos/runtime.cpp
     ${PLATFORM_SOURCES})
 
