@@ -15,6 +15,8 @@ namespace host {
 
 // The machine that the services act on until another one is attached.
 void attach(model::Machine& machine);
+// The machine attached; a test's error when there is none.
+model::Machine& machine();
 
 } // namespace host
 

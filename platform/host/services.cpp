@@ -121,28 +121,8 @@ void host::attach(model::Machine& machine) {
     attached = &machine;
 }
 
-bool software_interrupt(uint8_t number, CpuRegisters& regs) {
-    using Index = CpuRegisters;
-    model::Registers cpu = own_registers();
-    const uint16_t own_segment = cpu.ds;
-    cpu.ax = regs[Index::kAx];
-    cpu.bx = regs[Index::kBx];
-    cpu.cx = regs[Index::kCx];
-    cpu.dx = regs[Index::kDx];
-    cpu.si = regs[Index::kSi];
-    cpu.di = regs[Index::kDi];
-    if (regs[Index::kDs] != 0) cpu.ds = regs[Index::kDs];
-    if (regs[Index::kEs] != 0) cpu.es = regs[Index::kEs];
-    machine().issue_without_cpu(number, cpu);
-    regs[Index::kAx] = cpu.ax;
-    regs[Index::kBx] = cpu.bx;
-    regs[Index::kCx] = cpu.cx;
-    regs[Index::kDx] = cpu.dx;
-    regs[Index::kSi] = cpu.si;
-    regs[Index::kDi] = cpu.di;
-    regs[Index::kDs] = own_segment;
-    regs[Index::kEs] = cpu.es;
-    return carry(cpu);
+model::Machine& host::machine() {
+    return platform::machine();
 }
 
 uint16_t near_bytes(const void* bytes, uint16_t count) {
