@@ -10,7 +10,7 @@ namespace topdisk {
 
 namespace {
 
-// Line feed before carriage return in both line breaks, as the banner has always been.
+// Line feed before carriage return in both line breaks: those are the banner's bytes.
 constexpr const char* kBannerPieces[] = {"\n\rTopdisk  Version 1.0a ", platform::kAuthorshipNotice,
                                          "\n\r$"};
 
