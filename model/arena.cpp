@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "model/dos_errors.h"
+#include "dos_layout/dos_layout.h"
 
 namespace model {
 
@@ -96,7 +96,8 @@ ResizeAnswer resize_arena_block(Memory& memory, uint16_t segment, uint16_t parag
                                 uint16_t caller, ResizeOwner rule) {
     const uint16_t mcb = uint16_t(segment - 1);
     Block block = read_block(memory, mcb);
-    if (!valid_signature(block.signature) || block.owner == kFreeOwner) return {kErrorBadBlock, 0};
+    if (!valid_signature(block.signature) || block.owner == kFreeOwner)
+        return {dos_layout::kErrorBadBlock, 0};
 
     // Every free block that follows joins this one before DOS measures; a broken header on the
     // way, or one at or past segment FFFFh, is a trashed arena.
@@ -104,9 +105,9 @@ ResizeAnswer resize_arena_block(Memory& memory, uint16_t segment, uint16_t parag
     char last = block.signature;
     while (last == kMiddleBlock) {
         const uint32_t next = segment + room;
-        if (next >= 0xFFFF) return {kErrorArenaTrashed, 0};
+        if (next >= 0xFFFF) return {dos_layout::kErrorArenaTrashed, 0};
         const Block following = read_block(memory, uint16_t(next));
-        if (!valid_signature(following.signature)) return {kErrorArenaTrashed, 0};
+        if (!valid_signature(following.signature)) return {dos_layout::kErrorArenaTrashed, 0};
         if (following.owner != kFreeOwner) break;
         room += following.paragraphs + 1u;
         last = following.signature;
@@ -120,7 +121,7 @@ ResizeAnswer resize_arena_block(Memory& memory, uint16_t segment, uint16_t parag
     const uint16_t size = granted ? paragraphs : uint16_t(room);
     const uint32_t end = segment + room;
     const uint32_t rest = segment + size;
-    if (rest < end && rest > 0xFFFF) return {kErrorArenaTrashed, 0};
+    if (rest < end && rest > 0xFFFF) return {dos_layout::kErrorArenaTrashed, 0};
     // DOSBox (measured) makes the caller the owner of every block it resizes or refuses, but not
     // of one asked for the size it already has.
     if (rule == ResizeOwner::kCaller && (!granted || size != block.paragraphs))
@@ -129,7 +130,8 @@ ResizeAnswer resize_arena_block(Memory& memory, uint16_t segment, uint16_t parag
     block.paragraphs = size;
     write_block(memory, mcb, block);
     write_rest(memory, rest, end, last);
-    return granted ? ResizeAnswer{0, size} : ResizeAnswer{kErrorNoMemory, uint16_t(room)};
+    return granted ? ResizeAnswer{0, size}
+                   : ResizeAnswer{dos_layout::kErrorNoMemory, uint16_t(room)};
 }
 
 } // namespace model

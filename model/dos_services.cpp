@@ -1,6 +1,6 @@
 // DOS: one row per service of int 20h and 21h, each with a handler calling a typed service.
+#include "dos_layout/dos_layout.h"
 #include "model/dos.h"
-#include "model/dos_errors.h"
 #include "model/exec.h"
 #include "model/fcb.h"
 #include "model/layout.h"
@@ -90,7 +90,7 @@ bool handle_40(Dos& dos, Registers& regs) {
     const auto written =
         dos.write(regs.bx, reinterpret_cast<const uint8_t*>(bytes.data()), regs.cx);
     if (!written) {
-        fail(regs, kErrorAccessDenied);
+        fail(regs, dos_layout::kErrorAccessDenied);
         return true;
     }
     regs.ax = *written;
@@ -105,12 +105,12 @@ bool handle_44(Dos& dos, Registers& regs) {
     const uint16_t version = dos.version(); // the major number in the low byte
     const uint8_t major = uint8_t(version), minor = uint8_t(version >> 8);
     if (major < kDriveMapMajor || (major == kDriveMapMajor && minor < kDriveMapMinor)) {
-        fail(regs, kErrorInvalidFunction);
+        fail(regs, dos_layout::kErrorInvalidFunction);
         return true;
     }
     const auto letter = dos.logical_drive_map(regs.bl());
     if (!letter) {
-        fail(regs, kErrorInvalidDrive);
+        fail(regs, dos_layout::kErrorInvalidDrive);
         return true;
     }
     regs.set_al(*letter);
@@ -122,7 +122,7 @@ bool handle_44(Dos& dos, Registers& regs) {
 bool handle_47(Dos& dos, Registers& regs) {
     const auto directory = dos.current_directory(regs.dl());
     if (!directory) {
-        fail(regs, kErrorInvalidDrive);
+        fail(regs, dos_layout::kErrorInvalidDrive);
         return true;
     }
     const std::string text = directory->substr(0, kDirectoryBufferBytes - 1) + '\0';
@@ -140,7 +140,7 @@ bool handle_4a(Dos& dos, Registers& regs) {
     if (answer.error != 0) {
         fail(regs, answer.error);
         // Only a refusal for want of memory tells the largest size; a bad block leaves BX.
-        if (answer.error == kErrorNoMemory) regs.bx = answer.paragraphs;
+        if (answer.error == dos_layout::kErrorNoMemory) regs.bx = answer.paragraphs;
         return true;
     }
     succeed(regs);

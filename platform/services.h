@@ -2,7 +2,6 @@
 // provides them.
 #pragma once
 
-#include "platform/exec_parameters.h"
 #include "platform/service_table.h"
 #include "platform/types.h"
 
