@@ -133,39 +133,46 @@ uint16_t near_text(const char* text, char end) {
     return lent.offset_of(text, length_to(text, end));
 }
 
+namespace {
+
+// Each register a line can name, in the model's record and in a call's.
+struct RegisterPair {
+    uint16_t word; // its ServiceRegister bits
+    uint16_t model::Registers::*cpu;
+    uint16_t ServiceRegisters::*call;
+};
+constexpr RegisterPair kRegisterPairs[] = {
+    {kAx, &model::Registers::ax, &ServiceRegisters::ax},
+    {kBx, &model::Registers::bx, &ServiceRegisters::bx},
+    {kCx, &model::Registers::cx, &ServiceRegisters::cx},
+    {kDx, &model::Registers::dx, &ServiceRegisters::dx},
+    {kSi, &model::Registers::si, &ServiceRegisters::si},
+    {kDi, &model::Registers::di, &ServiceRegisters::di},
+    {kEs, &model::Registers::es, &ServiceRegisters::es},
+};
+
+} // namespace
+
 ServiceRegisters issue(const Service& service, const ServiceRegisters& in) {
-    // What the line selects, then the arguments over it.
+    // What the line selects, then the arguments over it; a byte register's argument leaves the
+    // high byte of its word as it was.
     model::Registers regs = own_registers(service.selection.ax);
     regs.bx = service.selection.bx;
-    const auto take = [&service](uint16_t word, uint16_t& cpu, uint16_t value) {
-        if (!service.takes_any(word)) return;
-        // A byte register's argument leaves the high byte of its word as it was.
-        const bool low_only = (word & (kAl | kBl | kCl | kDl)) != 0 &&
-                              (service.takes & word & (kAh | kBh | kCh | kDh)) == 0;
+    for (const RegisterPair& pair : kRegisterPairs) {
+        if (!service.takes_any(pair.word)) continue;
+        const bool low_only = (pair.word & (kAl | kBl | kCl | kDl)) != 0 &&
+                              (service.takes & pair.word & (kAh | kBh | kCh | kDh)) == 0;
+        uint16_t& cpu = regs.*pair.cpu;
+        const uint16_t value = in.*pair.call;
         cpu = low_only ? uint16_t((cpu & 0xFF00) | (value & 0xFF)) : value;
-    };
-    take(kAx, regs.ax, in.ax);
-    take(kBx, regs.bx, in.bx);
-    take(kCx, regs.cx, in.cx);
-    take(kDx, regs.dx, in.dx);
-    take(kSi, regs.si, in.si);
-    take(kDi, regs.di, in.di);
-    take(kEs, regs.es, in.es);
+    }
     machine().issue_without_cpu(service.interrupt, regs);
     lent.give_back();
     ServiceRegisters out;
     out.carry = carry(regs);
-    if (service.carry == Carry::kNoAnswer && out.carry) regs.ax &= 0xFF00;
-    const auto answer = [&service](uint16_t word, uint16_t& field, uint16_t value) {
-        if (service.answers_any(word)) field = value;
-    };
-    answer(kAx, out.ax, regs.ax);
-    answer(kBx, out.bx, regs.bx);
-    answer(kCx, out.cx, regs.cx);
-    answer(kDx, out.dx, regs.dx);
-    answer(kSi, out.si, regs.si);
-    answer(kDi, out.di, regs.di);
-    answer(kEs, out.es, regs.es);
+    if (service.carry == Carry::kNoAnswer && out.carry) regs.set_al(0);
+    for (const RegisterPair& pair : kRegisterPairs)
+        if (service.answers_any(pair.word)) out.*pair.call = regs.*pair.cpu;
     return out;
 }
 
