@@ -157,6 +157,9 @@ TEST(RegisterContract, EveryCallSurvivesEachChangeItsServiceMayMake) {
         for (const ServiceId call : reference.run->machine.records().service_calls)
             if (std::find(services.begin(), services.end(), call) == services.end())
                 services.push_back(call);
+        // Every program's start code asks for the DOS version first.
+        ASSERT_FALSE(services.empty()) << s.name << ": no call recorded";
+        EXPECT_EQ(services.front(), (ServiceId{0x21, 0x30})) << s.name;
         for (const ServiceId service : services) {
             for (const Change& change : kChanges) {
                 if (change.video_only && service.number != 0x10) continue;
