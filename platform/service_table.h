@@ -136,6 +136,13 @@ constexpr uint8_t kMouse = dos_layout::kMouseInterrupt;
 PLATFORM_SERVICE_LINES(PLATFORM_SERVICE_CONSTANT)
 #undef PLATFORM_SERVICE_CONSTANT
 
+// A register holds the line's selection or an argument, never both.
+#define PLATFORM_SERVICE_CHECK(constant, ...)                                                      \
+    static_assert((constant.selection.sets & constant.takes) == 0,                                 \
+                  #constant ": a register both selected and taken");
+PLATFORM_SERVICE_LINES(PLATFORM_SERVICE_CHECK)
+#undef PLATFORM_SERVICE_CHECK
+
 // Every line, for what goes over all of them: the model's check and the test programs.
 #define PLATFORM_SERVICE_ADDRESS(constant, ...) &constant,
 inline constexpr const Service* kServices[] = {PLATFORM_SERVICE_LINES(PLATFORM_SERVICE_ADDRESS)};
