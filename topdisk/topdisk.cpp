@@ -77,10 +77,10 @@ void leave_no_phantom_current() {
 
 int16_t run() {
     if (platform::asks_for_help()) {
-        print_string(kHelp);
+        platform::display_string(kHelp);
         return 0;
     }
-    print_string(kBanner.bytes);
+    platform::display_string(kBanner.bytes);
     select_each_drive(drive_count());
     leave_no_phantom_current();
     return 0;
