@@ -7,6 +7,8 @@
 
 namespace model {
 
+using dos_layout::ProgramSegmentPrefix;
+
 namespace {
 
 constexpr std::string_view kSeparators = ":.;,=+ \t";
@@ -84,8 +86,8 @@ void fill_psp_fcbs(Memory& memory, const Dos& dos, uint16_t psp, std::string_vie
     while (!rest.empty() && is_blank(rest.front()))
         rest.remove_prefix(1);
     const FcbName second = parse_fcb_name(rest, 0, valid);
-    for (const auto& [offset, name] :
-         {std::pair{Psp::kFcb1, first}, std::pair{Psp::kFcb2, second}}) {
+    for (const auto& [offset, name] : {std::pair{ProgramSegmentPrefix::kFcb1, first},
+                                       std::pair{ProgramSegmentPrefix::kFcb2, second}}) {
         std::string area(dos_layout::kFcbAreaBytes, '\0');
         std::copy(name.fields.begin(), name.fields.end(), area.begin());
         memory.write_bytes(linear(psp, offset), area);
