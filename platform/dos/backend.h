@@ -92,9 +92,10 @@ template <const Service& S, uint16_t Word>
 using Operand = typename Width<((S.takes | S.answers) & Word & (kAh | kBh | kCh | kDh)) != 0 ||
                                Word == kSi || Word == kDi>::Type;
 
-// The general registers in the order of PUSHAL's operands below.
+// The general registers, in the order that numbers a kept call's answers (PLATFORM_KEPT_ANSWER).
 constexpr uint16_t kGeneral[] = {kAx, kBx, kCx, kDx, kSi, kDi};
 
+// The `I`th of the arguments, from 0.
 template <int I, class First, class... Rest> auto nth(First first, Rest... rest) {
     if constexpr (I == 0)
         return first;
@@ -221,7 +222,18 @@ template <const Service& S, class... Args>
                         : "=a"(a), "=b"(b), "=c"(c), "=d"(d), "=S"(si), "=D"(di), "=@ccc"(carry)
                         : PLATFORM_INPUTS(S)
                         : "ebp", "memory");
-    return {a, b, c, d, si, di, 0, carry};
+    // Only the answers: what the service left in another register is nothing to read.
+    const auto answer = [](uint16_t word, uint16_t value) {
+        return S.answers_any(word) ? value : uint16_t(0);
+    };
+    return {answer(kAx, a),
+            answer(kBx, b),
+            answer(kCx, c),
+            answer(kDx, d),
+            answer(kSi, si),
+            answer(kDi, di),
+            0,
+            carry};
 }
 
 // Word `index` of kGeneral's order in `regs`.
