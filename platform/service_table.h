@@ -128,7 +128,7 @@ constexpr uint8_t kMouse = dos_layout::kMouseInterrupt;
     LINE(kDisplayCombination, "display combination", kVideo, ax(0x1A00),        0,                kAl | kBx,  Carry::kNothing,  Form::kDeclared) \
     LINE(kEgaInformation,     "EGA information",     kVideo, ah_bl(0x12, 0x10), 0,                kBx | kCx,  Carry::kNothing,  Form::kDeclared) \
     LINE(kEquipmentWord,      "equipment word",      kEquipment, none(),        0,                kAx,        Carry::kNothing,  Form::kDeclared) \
-    LINE(kMemorySize,         "memory size",         kMemory, none(),           0,                kAx,        Carry::kNothing,  Form::kKept)     \
+    LINE(kMemorySize,         "memory size",         kMemory, none(),           0,                kAx,        Carry::kNothing,  Form::kDeclared) \
     LINE(kMouseReset,         "mouse reset",         kMouse, ax(0x0000),        0,                kAx | kBx,  Carry::kNothing,  Form::kOwn)
 // clang-format on
 
