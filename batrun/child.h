@@ -3,7 +3,6 @@
 #pragma once
 
 #include "batrun/words.h"
-#include "platform/exec_parameters.h"
 #include "platform/types.h"
 
 namespace batrun {

@@ -20,9 +20,10 @@ set(DOS_CXX_FLAGS
 
 set(DOS_PLATFORM_SOURCES
     ${PROJECT_SOURCE_DIR}/platform/dos/start.S
-    ${PROJECT_SOURCE_DIR}/platform/dos/software_interrupt.S
     ${PROJECT_SOURCE_DIR}/platform/dos/runtime.cpp
     ${PLATFORM_SOURCES})
+# The general interrupt routine, which only the test programs call.
+set(DOS_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/software_interrupt/software_interrupt.S)
 
 set(DOS_OUTPUT_DIR ${CMAKE_BINARY_DIR}/dos)
 file(MAKE_DIRECTORY ${DOS_OUTPUT_DIR})
@@ -30,15 +31,17 @@ file(MAKE_DIRECTORY ${DOS_OUTPUT_DIR})
 function(add_dos_program name format)
     cmake_parse_arguments(PARSE_ARGV 2 ARG "SHIPPED" "LIMIT;STACK" "SOURCES;FLAGS")
     set(shipped)
+    set(test_sources ${DOS_TEST_SOURCES})
     if(ARG_SHIPPED)
         set(shipped --shipped)
+        set(test_sources)
     endif()
     if(NOT ARG_STACK)
         set(ARG_STACK 1024)
     endif()
     string(TOLOWER ${format} script)
     set(objects dos_${name}_objects)
-    add_library(${objects} OBJECT ${ARG_SOURCES} ${DOS_PLATFORM_SOURCES})
+    add_library(${objects} OBJECT ${ARG_SOURCES} ${DOS_PLATFORM_SOURCES} ${test_sources})
     target_include_directories(${objects} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform/dos)
     set(flags ${DOS_CXX_FLAGS} ${ARG_FLAGS})
     target_compile_options(${objects} PRIVATE

@@ -1,7 +1,7 @@
 // Finds the parent command interpreter's environment block in the DOS memory arena and measures it.
 #include "dirmark/locator.h"
 
-#include "platform/dos_errors.h"
+#include "dos_layout/dos_layout.h"
 #include "platform/services.h"
 
 namespace dirmark {
@@ -134,7 +134,7 @@ uint16_t environment_capacity() {
         resize_environment(segment, paragraphs);
     }
     // Any other refusal means DOS found no block or a broken arena, and BX tells no size.
-    if (error != 0 && error != platform::kErrorNoMemory) return 0;
+    if (error != 0 && error != dos_layout::kErrorNoMemory) return 0;
     return bytes_of(paragraphs);
 }
 

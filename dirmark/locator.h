@@ -14,7 +14,9 @@ struct ParentEnvironment {
 };
 extern ParentEnvironment parent_environment;
 
-// The first block after the parent's own that the parent owns, or 0; a found segment is kept.
+// The parent's environment block: first the block its process header names (offset 2Ch), when
+// the parent owns it; else the first block after the parent's own that the parent owns and that
+// holds a list of variables; 0 when neither is found. A found segment is kept.
 uint16_t find_parent_environment();
 
 // environment_segment:0000, or the null address when the block is not found.

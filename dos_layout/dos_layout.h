@@ -99,6 +99,16 @@ constexpr uint8_t kTerminateInterrupt = 0x20;
 constexpr uint8_t kDosInterrupt = 0x21;
 constexpr uint8_t kMouseInterrupt = 0x33;
 
+// The parameter block of DOS function 4B00h (load and execute), as DOS reads it; each far
+// pointer lies as DOS stores one, offset first.
+struct ExecParameterBlock {
+    uint16_t environment_segment; // 0: a copy of the caller's
+    uint16_t tail_offset, tail_segment;
+    uint16_t fcb1_offset, fcb1_segment;
+    uint16_t fcb2_offset, fcb2_segment;
+};
+static_assert(sizeof(ExecParameterBlock) == 14, "DOS reads the block at fixed offsets");
+
 // What DOS function 4Ah (resize memory block) answers: error 0 when it granted the request, else
 // the DOS error code; and the paragraphs in BX, on a refusal the largest the block could have.
 struct ResizeAnswer {

@@ -1,9 +1,9 @@
 // The main routine of the hardware probe: six codes in a fixed order, then the selector.
 #include "hwprobe/hwprobe.h"
 
+#include "hwprobe/mouse.h"
 #include "hwprobe/own_environment.h"
 #include "hwprobe/probe_codes.h"
-#include "hwprobe/probes.h"
 #include "hwprobe/report.h"
 #include "hwprobe/video.h"
 #include "platform/help.h"
@@ -29,12 +29,13 @@ int16_t run() {
 
     ProbeCodes codes;
     codes.adapter_code = adapter_code_for(video.adapter_flags);
-    const platform::FarAddress comspec = hwprobe::find_environment_variable("COMSPEC");
-    codes.comspec_code =
-        comspec.is_null() ? kUndetermined : comspec_code_for(platform::read_byte(comspec));
+    codes.comspec = hwprobe::find_environment_variable("COMSPEC");
+    codes.comspec_code = codes.comspec.is_null()
+                             ? kUndetermined
+                             : comspec_code_for(platform::read_byte(codes.comspec));
     codes.display_code = display_code_for(video.monitor_flags);
     codes.mouse_code = mouse_code_for(mouse_reset_status());
-    codes.system_memory_kb = int16_t(bios_memory_kb());
+    codes.system_memory_kb = int16_t(platform::memory_size_kb());
     codes.system_memory_code = system_memory_code_for(codes.system_memory_kb);
     codes.video_memory_code = video_memory_code_for(video.video_memory_kb);
 

@@ -4,11 +4,14 @@
 #include <stdint.h>
 
 #include "hwprobe/video.h"
+#include "platform/types.h"
 
 namespace hwprobe {
 
 constexpr int16_t kUndetermined = 99;
 
+// The six codes, and what the report shows beside two of them: the memory size that the memory
+// code is made from, and where COMSPEC's value lies (the null address when it is not set).
 struct ProbeCodes {
     int16_t adapter_code;
     int16_t comspec_code;
@@ -16,7 +19,8 @@ struct ProbeCodes {
     int16_t mouse_code;
     int16_t system_memory_code;
     int16_t video_memory_code;
-    int16_t system_memory_kb;
+    int16_t system_memory_kb; // a size, not a code
+    platform::FarAddress comspec;
 };
 
 int16_t adapter_code_for(uint16_t adapter_flags);

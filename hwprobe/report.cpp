@@ -1,7 +1,6 @@
 // The help screen and the report of the six probe codes.
 #include "hwprobe/report.h"
 
-#include "hwprobe/own_environment.h"
 #include "platform/authorship.h"
 #include "platform/packed_text.h"
 #include "platform/services.h"
@@ -40,9 +39,8 @@ constexpr auto kPackedScreen = platform::packed<platform::packed_size(kScreen)>(
 
 void print_help_and_report(const ProbeCodes& codes) {
     platform::print(platform::kStandardOutput, kPackedScreen.bytes, codes.adapter_code,
-                    codes.comspec_code, hwprobe::find_environment_variable("COMSPEC"),
-                    codes.display_code, codes.mouse_code, codes.system_memory_code,
-                    codes.system_memory_kb, codes.video_memory_code);
+                    codes.comspec_code, codes.comspec, codes.display_code, codes.mouse_code,
+                    codes.system_memory_code, codes.system_memory_kb, codes.video_memory_code);
 }
 
 } // namespace hwprobe

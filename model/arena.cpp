@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
-#include "model/dos_errors.h"
+#include "dos_layout/dos_layout.h"
 
 namespace model {
+
+using dos_layout::MemoryControlBlock;
 
 namespace {
 
@@ -29,22 +31,23 @@ void write_rest(Memory& memory, uint32_t segment, uint32_t end, char signature) 
 Block read_block(const Memory& memory, uint16_t mcb_segment) {
     const uint32_t at = linear(mcb_segment, 0);
     Block block;
-    block.signature = static_cast<char>(memory.read_byte(at + Mcb::kSignature));
-    block.owner = memory.read_word(at + Mcb::kOwner);
-    block.paragraphs = memory.read_word(at + Mcb::kSizeParagraphs);
-    std::string name = memory.read_bytes(at + Mcb::kName, Mcb::kNameBytes);
+    block.signature = static_cast<char>(memory.read_byte(at + MemoryControlBlock::kSignature));
+    block.owner = memory.read_word(at + MemoryControlBlock::kOwner);
+    block.paragraphs = memory.read_word(at + MemoryControlBlock::kSizeParagraphs);
+    std::string name =
+        memory.read_bytes(at + MemoryControlBlock::kName, MemoryControlBlock::kNameBytes);
     block.name = name.substr(0, name.find('\0'));
     return block;
 }
 
 void write_block(Memory& memory, uint16_t mcb_segment, const Block& block) {
     const uint32_t at = linear(mcb_segment, 0);
-    memory.write_byte(at + Mcb::kSignature, static_cast<uint8_t>(block.signature));
-    memory.write_word(at + Mcb::kOwner, block.owner);
-    memory.write_word(at + Mcb::kSizeParagraphs, block.paragraphs);
-    std::string name = block.name.substr(0, Mcb::kNameBytes);
-    name.resize(Mcb::kNameBytes, '\0');
-    memory.write_bytes(at + Mcb::kName, name);
+    memory.write_byte(at + MemoryControlBlock::kSignature, static_cast<uint8_t>(block.signature));
+    memory.write_word(at + MemoryControlBlock::kOwner, block.owner);
+    memory.write_word(at + MemoryControlBlock::kSizeParagraphs, block.paragraphs);
+    std::string name = block.name.substr(0, MemoryControlBlock::kNameBytes);
+    name.resize(MemoryControlBlock::kNameBytes, '\0');
+    memory.write_bytes(at + MemoryControlBlock::kName, name);
 }
 
 uint16_t write_chain(Memory& memory, uint16_t mcb_segment, const std::vector<Block>& blocks) {
@@ -96,7 +99,8 @@ ResizeAnswer resize_arena_block(Memory& memory, uint16_t segment, uint16_t parag
                                 uint16_t caller, ResizeOwner rule) {
     const uint16_t mcb = uint16_t(segment - 1);
     Block block = read_block(memory, mcb);
-    if (!valid_signature(block.signature) || block.owner == kFreeOwner) return {kErrorBadBlock, 0};
+    if (!valid_signature(block.signature) || block.owner == kFreeOwner)
+        return {dos_layout::kErrorBadBlock, 0};
 
     // Every free block that follows joins this one before DOS measures; a broken header on the
     // way, or one at or past segment FFFFh, is a trashed arena.
@@ -104,9 +108,9 @@ ResizeAnswer resize_arena_block(Memory& memory, uint16_t segment, uint16_t parag
     char last = block.signature;
     while (last == kMiddleBlock) {
         const uint32_t next = segment + room;
-        if (next >= 0xFFFF) return {kErrorArenaTrashed, 0};
+        if (next >= 0xFFFF) return {dos_layout::kErrorArenaTrashed, 0};
         const Block following = read_block(memory, uint16_t(next));
-        if (!valid_signature(following.signature)) return {kErrorArenaTrashed, 0};
+        if (!valid_signature(following.signature)) return {dos_layout::kErrorArenaTrashed, 0};
         if (following.owner != kFreeOwner) break;
         room += following.paragraphs + 1u;
         last = following.signature;
@@ -120,7 +124,7 @@ ResizeAnswer resize_arena_block(Memory& memory, uint16_t segment, uint16_t parag
     const uint16_t size = granted ? paragraphs : uint16_t(room);
     const uint32_t end = segment + room;
     const uint32_t rest = segment + size;
-    if (rest < end && rest > 0xFFFF) return {kErrorArenaTrashed, 0};
+    if (rest < end && rest > 0xFFFF) return {dos_layout::kErrorArenaTrashed, 0};
     // DOSBox (measured) makes the caller the owner of every block it resizes or refuses, but not
     // of one asked for the size it already has.
     if (rule == ResizeOwner::kCaller && (!granted || size != block.paragraphs))
@@ -129,7 +133,8 @@ ResizeAnswer resize_arena_block(Memory& memory, uint16_t segment, uint16_t parag
     block.paragraphs = size;
     write_block(memory, mcb, block);
     write_rest(memory, rest, end, last);
-    return granted ? ResizeAnswer{0, size} : ResizeAnswer{kErrorNoMemory, uint16_t(room)};
+    return granted ? ResizeAnswer{0, size}
+                   : ResizeAnswer{dos_layout::kErrorNoMemory, uint16_t(room)};
 }
 
 } // namespace model

@@ -13,10 +13,9 @@ namespace model {
 
 using dos_layout::ResizeAnswer;
 
-using Mcb = dos_layout::MemoryControlBlock;
-constexpr char kMiddleBlock = Mcb::kSignatureMiddle;
-constexpr char kLastBlock = Mcb::kSignatureLast;
-constexpr uint16_t kFreeOwner = Mcb::kFreeOwner;
+constexpr char kMiddleBlock = dos_layout::MemoryControlBlock::kSignatureMiddle;
+constexpr char kLastBlock = dos_layout::MemoryControlBlock::kSignatureLast;
+constexpr uint16_t kFreeOwner = dos_layout::MemoryControlBlock::kFreeOwner;
 
 struct Block {
     char signature = kMiddleBlock;

@@ -90,22 +90,22 @@ namespace {
 bool handle_10_1a(Bios& bios, Registers& regs) {
     if (regs.ax != 0x1A00) return false;
     if (const auto combination = bios.display_combination()) {
-        regs.ax = uint16_t((regs.ax & 0xFF00) | 0x1A);
+        regs.set_al(0x1A);
         regs.bx = uint16_t(combination->alternate << 8 | combination->active);
-    } else if (const auto bl = bios.bl_without_1a00h()) {
-        regs.bx = uint16_t((regs.bx & 0xFF00) | *bl);
+    } else if (const auto bl = bios.config().bl_without_1a00h) {
+        regs.set_bl(*bl);
     }
     return true;
 }
 
 // 10h AH=12h BL=10h: the EGA information in BX and CX.
 bool handle_10_12(Bios& bios, Registers& regs) {
-    if ((regs.bx & 0xFF) != 0x10) return false;
+    if (regs.bl() != 0x10) return false;
     if (const auto info = bios.ega_information()) {
         regs.bx = uint16_t(info->mono << 8 | info->memory);
         regs.cx = uint16_t(info->features << 8 | info->switches);
-    } else if (const auto bh = bios.bh_without_12h()) {
-        regs.bx = uint16_t(*bh << 8 | (regs.bx & 0x00FF));
+    } else if (const auto bh = bios.config().bh_without_12h) {
+        regs.set_bh(*bh);
     }
     return true;
 }
@@ -118,7 +118,7 @@ bool handle_11(Bios& bios, Registers& regs) {
 
 // 12h: AX = the memory size in KB.
 bool handle_12(Bios& bios, Registers& regs) {
-    regs.ax = bios.memory_size_kb();
+    regs.ax = bios.config().memory_kb;
     return true;
 }
 
@@ -130,16 +130,14 @@ constexpr Service<Bios> kBiosServices[] = {
     {dos_layout::kEquipmentInterrupt, kEveryFunction, handle_11, 1, {kAnswerAx, kServiceChanges}},
     {dos_layout::kMemorySizeInterrupt, kEveryFunction, handle_12, 1, {kAnswerAx, kServiceChanges}},
 };
+static_assert(rows_agree_with_the_lines<kBiosServices, dos_layout::kVideoInterrupt,
+                                        dos_layout::kEquipmentInterrupt>());
+static_assert(rows_agree_with_the_lines<kBiosServices, dos_layout::kMemorySizeInterrupt>());
 
 } // namespace
 
-const ContractTerms* Bios::terms_of(ServiceId service) {
-    const Service<Bios>* const row = row_of(kBiosServices, service);
-    return row == nullptr ? nullptr : &row->terms;
-}
-
-const ContractTerms* Bios::serve(uint8_t number, Registers& regs) {
-    return serve_by_row(kBiosServices, *this, config_.dos_major, number, regs);
+std::span<const Service<Bios>> Bios::services() {
+    return kBiosServices;
 }
 
 uint8_t Bios::port_in(uint16_t port) {

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "model/config.h"
-#include "model/contract.h"
 #include "model/memory.h"
+#include "model/service.h"
 
 namespace model {
 
@@ -28,21 +28,16 @@ public:
 
     // The words and bytes of the BIOS data area the model's programs read.
     void write_data_area(Memory& memory) const;
-    uint16_t memory_size_kb() const { return config_.memory_kb; }
     uint16_t equipment() const;
     std::optional<DisplayCombination> display_combination() const;
     std::optional<EgaInformation> ega_information() const;
-    // What a BIOS that lacks function 1A00h or 12h/10h leaves in BL or BH all the same, if
-    // anything.
-    std::optional<uint8_t> bl_without_1a00h() const { return config_.bl_without_1a00h; }
-    std::optional<uint8_t> bh_without_12h() const { return config_.bh_without_12h; }
+    // The machine's BIOS as configured: its memory size and what a BIOS that lacks function
+    // 1A00h or 12h/10h leaves in BL or BH all the same.
+    const MachineConfig& config() const { return config_; }
     uint8_t port_in(uint16_t port);
 
-    // Int 10h, 11h and 12h by their rows (bios.cpp): the row's terms, or nullptr when the model
-    // lacks the service.
-    const ContractTerms* serve(uint8_t number, Registers& regs);
-    // The terms of the row that answers `service`, or nullptr when there is none.
-    static const ContractTerms* terms_of(ServiceId service);
+    // Its rows (bios.cpp): the calls it answers, each with its handler (model/service.h).
+    static std::span<const Service<Bios>> services();
 
 private:
     const MachineConfig& config_;

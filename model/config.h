@@ -32,8 +32,8 @@ enum class VideoCard {
 };
 enum class Cpu { k8086, k286, k386 };
 
-// Where the DOSes we measured differ, each behaviour is a switch of its own; the defaults are
-// what DOSBox does.
+// Where the DOSes we measured differ, each behaviour is a switch of its own; its default is what
+// DOSBox does.
 enum class ComStack {
     kSegmentTop, // DOSBox: SP = FFFEh whatever the size of the block
     kBlockTop,   // MS-DOS: SP at the top of a block smaller than 64 KB
@@ -67,6 +67,8 @@ struct MachineConfig {
     bool writes_parent_environment = false;
     std::string program_path = "C:\\PROGRAM.COM";
     uint8_t current_drive = 2; // 0 = A:
+    // Five letters, A: to E:, which the tests' drive tables are written for; DOSBox reports 26
+    // (dosrun takes that).
     uint8_t drive_letters = 5;
     std::vector<uint8_t> valid_drives = {0, 2};
     // What function 44h, AL = 0Eh (get logical drive map) answers for a drive (0 = A:): AL, the

@@ -25,8 +25,7 @@ void apply_contract_changes(uint32_t changes, const ContractTerms& terms, Regist
             answers(kAnswerCarry) ? uint16_t(kStatusFlagBits & ~kCarryFlag) : kStatusFlagBits;
     if (changes & kFs) regs.fs = kSegment;
     if (changes & kGs) regs.gs = kSegment;
-    if ((changes & kHighOfAnswer) && answers(kAnswerAl) && !answers(kAnswerAx))
-        regs.ax = uint16_t((regs.ax & 0x00FF) | 0xA500);
+    if ((changes & kHighOfAnswer) && answers(kAnswerAl) && !answers(kAnswerAx)) regs.set_ah(0xA5);
     if (changes & kVideoBp) regs.bp = kVideoWord;
     if ((changes & kVideoSi) && !answers(kAnswerSi)) regs.si = kVideoWord;
     if ((changes & kVideoDi) && !answers(kAnswerDi)) regs.di = kVideoWord;

@@ -11,6 +11,8 @@
 
 namespace model {
 
+using dos_layout::ProgramSegmentPrefix;
+
 namespace {
 
 constexpr uint16_t kConventionalKbLimit = 640;
@@ -25,13 +27,13 @@ void write_psp(Memory& memory, uint16_t psp, uint16_t memory_top, uint16_t paren
                uint16_t environment) {
     const uint32_t at = linear(psp, 0);
     memory.write_bytes(at, "\xCD\x20");
-    memory.write_word(at + Psp::kBlockEndSegment, memory_top);
-    memory.write_word(at + Psp::kParentSegment, parent);
-    memory.write_bytes(at + Psp::kHandles,
+    memory.write_word(at + ProgramSegmentPrefix::kBlockEndSegment, memory_top);
+    memory.write_word(at + ProgramSegmentPrefix::kParentSegment, parent);
+    memory.write_bytes(at + ProgramSegmentPrefix::kHandles,
                        std::string("\x01\x01\x01\x00\x02", 5) + std::string(15, '\xFF'));
-    memory.write_word(at + Psp::kEnvironmentSegment, environment);
-    memory.write_bytes(at + Psp::kDosCall, "\xCD\x21\xCB");
-    memory.write_bytes(at + Psp::kTailText, "\r");
+    memory.write_word(at + ProgramSegmentPrefix::kEnvironmentSegment, environment);
+    memory.write_bytes(at + ProgramSegmentPrefix::kDosCall, "\xCD\x21\xCB");
+    memory.write_bytes(at + ProgramSegmentPrefix::kTailText, "\r");
 }
 
 } // namespace
@@ -186,7 +188,7 @@ ResizeAnswer Dos::resize_block(uint16_t segment, uint16_t paragraphs) {
     return answer;
 }
 
-uint16_t Dos::execute(const ExecRequest& request) {
+uint16_t Dos::load_and_execute(const ExecRequest& request) {
     records_.exec_requests.push_back(request);
     if (config_.exec_error == 0 && config_.exec_child) config_.exec_child(machine_, request);
     return config_.exec_error;

@@ -9,8 +9,8 @@
 
 #include "model/arena.h"
 #include "model/config.h"
-#include "model/contract.h"
 #include "model/memory.h"
+#include "model/service.h"
 
 namespace model {
 
@@ -64,13 +64,10 @@ public:
     ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs);
     // Records what EXEC was asked for and runs the test's child, unless the configuration makes
     // EXEC fail; the DOS error code, 0 when the child ran.
-    uint16_t execute(const ExecRequest& request);
+    uint16_t load_and_execute(const ExecRequest& request);
 
-    // Int 20h and 21h by their rows (dos_services.cpp): the row's terms, or nullptr when the model
-    // lacks the service.
-    const ContractTerms* serve(uint8_t number, Registers& regs);
-    // The terms of the row that answers `service`, or nullptr when there is none.
-    static const ContractTerms* terms_of(ServiceId service);
+    // Its rows (dos_services.cpp): the calls it answers, each with its handler (model/service.h).
+    static std::span<const Service<Dos>> services();
 
 private:
     uint16_t lay_out_arena(uint16_t interpreter_top);

@@ -1,6 +1,6 @@
 // DOS: one row per service of int 20h and 21h, each with a handler calling a typed service.
+#include "dos_layout/dos_layout.h"
 #include "model/dos.h"
-#include "model/dos_errors.h"
 #include "model/exec.h"
 #include "model/fcb.h"
 #include "model/layout.h"
@@ -15,16 +15,6 @@ constexpr uint16_t kDirectoryBufferBytes = 64;
 // DOS refuses the form as an invalid function.
 constexpr uint8_t kGetLogicalDriveMap = 0x0E;
 constexpr uint8_t kDriveMapMajor = 3, kDriveMapMinor = 20;
-
-uint8_t high(uint16_t word) {
-    return uint8_t(word >> 8);
-}
-uint8_t low(uint16_t word) {
-    return uint8_t(word);
-}
-void set_low(uint16_t& word, uint8_t value) {
-    word = uint16_t((word & 0xFF00) | value);
-}
 
 void succeed(Registers& regs) {
     regs.flags &= uint16_t(~kCarryFlag);
@@ -57,19 +47,19 @@ bool handle_09(Dos& dos, Registers& regs) {
 
 // 0Eh: select the disk DL; AL = the number of drive letters.
 bool handle_0e(Dos& dos, Registers& regs) {
-    set_low(regs.ax, dos.select_disk(low(regs.dx)));
+    regs.set_al(dos.select_disk(regs.dl()));
     return true;
 }
 
 // 19h: AL = the current disk.
 bool handle_19(Dos& dos, Registers& regs) {
-    set_low(regs.ax, dos.current_drive());
+    regs.set_al(dos.current_drive());
     return true;
 }
 
 // 25h: set vector AL to DS:DX.
 bool handle_25(Dos& dos, Registers& regs) {
-    dos.memory().set_vector(low(regs.ax), {regs.ds, regs.dx});
+    dos.memory().set_vector(regs.al(), {regs.ds, regs.dx});
     return true;
 }
 
@@ -88,7 +78,7 @@ bool handle_30(Dos& dos, Registers& regs) {
 
 // 35h: ES:BX = vector AL.
 bool handle_35(Dos& dos, Registers& regs) {
-    const dos_layout::FarAddress target = dos.memory().vector(low(regs.ax));
+    const dos_layout::FarAddress target = dos.memory().vector(regs.al());
     regs.es = target.segment;
     regs.bx = target.offset;
     return true;
@@ -100,7 +90,7 @@ bool handle_40(Dos& dos, Registers& regs) {
     const auto written =
         dos.write(regs.bx, reinterpret_cast<const uint8_t*>(bytes.data()), regs.cx);
     if (!written) {
-        fail(regs, kErrorAccessDenied);
+        fail(regs, dos_layout::kErrorAccessDenied);
         return true;
     }
     regs.ax = *written;
@@ -111,28 +101,28 @@ bool handle_40(Dos& dos, Registers& regs) {
 // 44h, AL = 0Eh: AL = the letter (1 = A:) that the device of drive BL (0 = current, 1 = A:)
 // goes by now, 0 when it has one letter only. The model has no other form of 44h.
 bool handle_44(Dos& dos, Registers& regs) {
-    if (low(regs.ax) != kGetLogicalDriveMap) return false;
-    const uint16_t version = dos.version();
-    if (low(version) < kDriveMapMajor ||
-        (low(version) == kDriveMapMajor && high(version) < kDriveMapMinor)) {
-        fail(regs, kErrorInvalidFunction);
+    if (regs.al() != kGetLogicalDriveMap) return false;
+    const uint16_t version = dos.version(); // the major number in the low byte
+    const uint8_t major = uint8_t(version), minor = uint8_t(version >> 8);
+    if (major < kDriveMapMajor || (major == kDriveMapMajor && minor < kDriveMapMinor)) {
+        fail(regs, dos_layout::kErrorInvalidFunction);
         return true;
     }
-    const auto letter = dos.logical_drive_map(low(regs.bx));
+    const auto letter = dos.logical_drive_map(regs.bl());
     if (!letter) {
-        fail(regs, kErrorInvalidDrive);
+        fail(regs, dos_layout::kErrorInvalidDrive);
         return true;
     }
-    set_low(regs.ax, *letter);
+    regs.set_al(*letter);
     succeed(regs);
     return true;
 }
 
 // 47h: the current directory of drive DL (0 = current) into the 64 bytes at DS:SI.
 bool handle_47(Dos& dos, Registers& regs) {
-    const auto directory = dos.current_directory(low(regs.dx));
+    const auto directory = dos.current_directory(regs.dl());
     if (!directory) {
-        fail(regs, kErrorInvalidDrive);
+        fail(regs, dos_layout::kErrorInvalidDrive);
         return true;
     }
     const std::string text = directory->substr(0, kDirectoryBufferBytes - 1) + '\0';
@@ -150,7 +140,7 @@ bool handle_4a(Dos& dos, Registers& regs) {
     if (answer.error != 0) {
         fail(regs, answer.error);
         // Only a refusal for want of memory tells the largest size; a bad block leaves BX.
-        if (answer.error == kErrorNoMemory) regs.bx = answer.paragraphs;
+        if (answer.error == dos_layout::kErrorNoMemory) regs.bx = answer.paragraphs;
         return true;
     }
     succeed(regs);
@@ -165,7 +155,7 @@ bool handle_4b(Dos& dos, Registers& regs) {
 // 4Ch: end the program with status AL.
 bool handle_4c(Dos& dos, Registers& regs) {
     dos.records().exit_registers = regs;
-    dos.terminate(low(regs.ax));
+    dos.terminate(regs.al());
     return true;
 }
 
@@ -191,7 +181,7 @@ constexpr Service<Dos> kDosServices[] = {
     {kDos, 0x0E, handle_0e, 1, {kAnswerAl, kServiceChanges}},
     {kDos, 0x19, handle_19, 1, {kAnswerAl, kServiceChanges}},
     {kDos, 0x25, handle_25, 1, {kNoAnswer, kServiceChanges}},
-    {kDos, 0x29, handle_29, 1, {kAnswerAl | kAnswerSi | kAnswerDi | kAnswerEs, kServiceChanges}},
+    {kDos, 0x29, handle_29, 1, {kAnswerAl | kAnswerSi, kServiceChanges}},
     {kDos, 0x30, handle_30, 2, {kAnswerAx | kAnswerBx | kAnswerCx, kServiceChanges}},
     {kDos, 0x35, handle_35, 2, {kAnswerBx | kAnswerEs, kServiceChanges}},
     {kDos, 0x40, handle_40, 2, {kAnswerAx | kAnswerCarry, kServiceChanges}},
@@ -206,16 +196,12 @@ constexpr Service<Dos> kDosServices[] = {
     {kDos, 0x52, handle_52, 2, {kAnswerBx | kAnswerEs, kServiceChanges}},
     {kDos, 0x62, handle_51_62, 3, {kAnswerBx, kServiceChanges}},
 };
+static_assert(rows_agree_with_the_lines<kDosServices, kDos, dos_layout::kTerminateInterrupt>());
 
 } // namespace
 
-const ContractTerms* Dos::terms_of(ServiceId service) {
-    const Service<Dos>* const row = row_of(kDosServices, service);
-    return row == nullptr ? nullptr : &row->terms;
-}
-
-const ContractTerms* Dos::serve(uint8_t number, Registers& regs) {
-    return serve_by_row(kDosServices, *this, config_.dos_major, number, regs);
+std::span<const Service<Dos>> Dos::services() {
+    return kDosServices;
 }
 
 } // namespace model

@@ -2,6 +2,7 @@
 #include "model/exec.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "model/fcb.h"
 #include "model/layout.h"
@@ -46,19 +47,22 @@ void disorder(Registers& regs) {
 } // namespace
 
 bool load_and_execute_service(Dos& dos, Registers& regs) {
-    if (uint8_t(regs.ax) != 0) return false;
+    if (regs.al() != 0) return false;
     const Memory& memory = dos.memory();
     ExecRequest request;
     request.path = read_text(memory, linear(regs.ds, regs.dx), kLongestPath);
     const uint32_t block = linear(regs.es, regs.bx);
-    request.environment = memory.read_word(block);
-    const uint32_t tail = far_pointer_at(memory, block + 2);
+    using Block = dos_layout::ExecParameterBlock;
+    request.environment = memory.read_word(block + offsetof(Block, environment_segment));
+    const uint32_t tail = far_pointer_at(memory, block + offsetof(Block, tail_offset));
     request.tail =
         memory.read_bytes(tail, std::min<uint32_t>(memory.read_byte(tail) + 2u, kTailAreaBytes));
-    request.fcb1 = memory.read_bytes(far_pointer_at(memory, block + 6), dos_layout::kFcbAreaBytes);
-    request.fcb2 = memory.read_bytes(far_pointer_at(memory, block + 10), dos_layout::kFcbAreaBytes);
+    request.fcb1 = memory.read_bytes(far_pointer_at(memory, block + offsetof(Block, fcb1_offset)),
+                                     dos_layout::kFcbAreaBytes);
+    request.fcb2 = memory.read_bytes(far_pointer_at(memory, block + offsetof(Block, fcb2_offset)),
+                                     dos_layout::kFcbAreaBytes);
 
-    const uint16_t error = dos.execute(request);
+    const uint16_t error = dos.load_and_execute(request);
     disorder(regs);
     if (error != 0) {
         regs.flags |= kCarryFlag;

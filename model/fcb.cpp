@@ -7,6 +7,8 @@
 
 namespace model {
 
+using dos_layout::ProgramSegmentPrefix;
+
 namespace {
 
 constexpr std::string_view kSeparators = ":.;,=+ \t";
@@ -84,8 +86,8 @@ void fill_psp_fcbs(Memory& memory, const Dos& dos, uint16_t psp, std::string_vie
     while (!rest.empty() && is_blank(rest.front()))
         rest.remove_prefix(1);
     const FcbName second = parse_fcb_name(rest, 0, valid);
-    for (const auto& [offset, name] :
-         {std::pair{Psp::kFcb1, first}, std::pair{Psp::kFcb2, second}}) {
+    for (const auto& [offset, name] : {std::pair{ProgramSegmentPrefix::kFcb1, first},
+                                       std::pair{ProgramSegmentPrefix::kFcb2, second}}) {
         std::string area(dos_layout::kFcbAreaBytes, '\0');
         std::copy(name.fields.begin(), name.fields.end(), area.begin());
         memory.write_bytes(linear(psp, offset), area);
@@ -93,7 +95,7 @@ void fill_psp_fcbs(Memory& memory, const Dos& dos, uint16_t psp, std::string_vie
 }
 
 bool parse_file_name_service(Memory& memory, const Dos& dos, Registers& regs) {
-    const uint8_t control = uint8_t(regs.ax);
+    const uint8_t control = regs.al();
     if ((control & ~kSkipLeadingSeparator) != 0) return false;
     const uint16_t length = uint16_t(std::min<uint32_t>(kLongestText, 0x10000u - regs.si));
     const std::string text = memory.read_bytes(linear(regs.ds, regs.si), length);
@@ -104,7 +106,7 @@ bool parse_file_name_service(Memory& memory, const Dos& dos, Registers& regs) {
     for (uint8_t i = 0; i < dos_layout::kFcbNameBytes; ++i)
         memory.write_byte(area + i, parsed.fields[i]);
     regs.si = uint16_t(regs.si + parsed.consumed);
-    regs.ax = uint16_t((regs.ax & 0xFF00) | parsed.result);
+    regs.set_al(parsed.result);
     return true;
 }
 

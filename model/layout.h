@@ -7,9 +7,6 @@
 
 namespace model {
 
-// The process header's fields, as the model fills them in and the tools read them.
-using Psp = dos_layout::ProgramSegmentPrefix;
-
 constexpr uint16_t kBiosSegment = 0xF000;
 // Vector n starts at kBiosSegment:kServiceEntries + 2n, an INT n of its own that the CPU core
 // takes as the call of the model's service n.

@@ -13,6 +13,8 @@
 
 namespace model {
 
+using dos_layout::ProgramSegmentPrefix;
+
 namespace {
 
 constexpr uint16_t kComEntry = 0x100;
@@ -76,7 +78,7 @@ LoadModule exe_module(const ExeHeader& h, size_t file_bytes) {
         throw LoadError("bad MZ header");
     if (file_part > file_bytes) throw LoadError("MZ header claims more bytes than the file has");
     const uint32_t image_paragraphs = (file_part - header_bytes + 15) / 16;
-    const uint32_t base = Psp::kParagraphs + image_paragraphs;
+    const uint32_t base = ProgramSegmentPrefix::kParagraphs + image_paragraphs;
     return {header_bytes, file_part - header_bytes, base + h.min_alloc,
             std::min<uint32_t>(base + h.max_alloc, 0xFFFF)};
 }
@@ -141,11 +143,13 @@ Registers load_program(Machine& machine, const std::vector<uint8_t>& image, std:
     const Placement placement = place(machine, module);
     const uint16_t psp = placement.psp;
     machine.dos().set_program(psp, placement.environment);
-    machine.memory().write_byte(linear(psp, Psp::kTailLength), uint8_t(tail.size()));
-    machine.memory().write_bytes(linear(psp, Psp::kTailText), std::string(tail) + '\r');
+    machine.memory().write_byte(linear(psp, ProgramSegmentPrefix::kTailLength),
+                                uint8_t(tail.size()));
+    machine.memory().write_bytes(linear(psp, ProgramSegmentPrefix::kTailText),
+                                 std::string(tail) + '\r');
     fill_psp_fcbs(machine.memory(), machine.dos(), psp, tail);
 
-    const uint16_t load = uint16_t(psp + Psp::kParagraphs);
+    const uint16_t load = uint16_t(psp + ProgramSegmentPrefix::kParagraphs);
     for (size_t i = 0; i < module.bytes; ++i)
         machine.memory().write_byte(linear(load, 0) + i, image[module.offset + i]);
 

@@ -2,6 +2,8 @@
 // services behind them.
 #include "model/machine.h"
 
+#include <type_traits>
+
 #include "model/hex.h"
 #include "model/layout.h"
 
@@ -83,12 +85,13 @@ void Machine::issue_without_cpu(uint8_t number, Registers& regs) {
 }
 
 void Machine::serve_at_entry(uint8_t number, Registers& regs) {
+    const ServiceId service{number, regs.ah()};
+    records_.service_calls.push_back(service);
     if (config_.before_service) config_.before_service(*this, regs);
     if (const auto handler = handlers_.find(number); handler != handlers_.end()) {
         handler->second(regs);
         return;
     }
-    const ServiceId service{number, uint8_t(regs.ax >> 8)};
     const ContractTerms* const terms = built_in_service(number, regs);
     // A call without a row is one the model lacks: there are no terms to guess.
     if (terms == nullptr) return unknown(number, regs);
@@ -98,36 +101,48 @@ void Machine::serve_at_entry(uint8_t number, Registers& regs) {
         apply_contract_changes(config_.contract_changes, *terms, regs);
 }
 
-const ContractTerms* Machine::contract_terms(ServiceId service) {
-    switch (service.number) {
+namespace {
+
+// The one table of which device answers which interrupt: calls `visit` with a null pointer of
+// that device's type, or gives nullptr for an interrupt no device answers.
+template <class Visit> const ContractTerms* on_device(uint8_t number, Visit visit) {
+    switch (number) {
     case dos_layout::kVideoInterrupt:
     case dos_layout::kEquipmentInterrupt:
     case dos_layout::kMemorySizeInterrupt:
-        return Bios::terms_of(service);
+        return visit(static_cast<Bios*>(nullptr));
     case dos_layout::kTerminateInterrupt:
     case dos_layout::kDosInterrupt:
-        return Dos::terms_of(service);
+        return visit(static_cast<Dos*>(nullptr));
     case dos_layout::kMouseInterrupt:
-        return Mouse::terms_of(service);
+        return visit(static_cast<Mouse*>(nullptr));
     default:
         return nullptr;
     }
 }
 
+} // namespace
+
+const ContractTerms* Machine::contract_terms(ServiceId service) {
+    return on_device(service.number, [service](auto* device) {
+        return terms_of<std::remove_pointer_t<decltype(device)>>(service);
+    });
+}
+
+template <class Device> Device& Machine::device() {
+    if constexpr (std::is_same_v<Device, Dos>)
+        return dos_;
+    else if constexpr (std::is_same_v<Device, Bios>)
+        return bios_;
+    else
+        return mouse_;
+}
+
 const ContractTerms* Machine::built_in_service(uint8_t number, Registers& regs) {
-    switch (number) {
-    case dos_layout::kVideoInterrupt:
-    case dos_layout::kEquipmentInterrupt:
-    case dos_layout::kMemorySizeInterrupt:
-        return bios_.serve(number, regs);
-    case dos_layout::kTerminateInterrupt:
-    case dos_layout::kDosInterrupt:
-        return dos_.serve(number, regs);
-    case dos_layout::kMouseInterrupt:
-        return mouse_.serve(number, regs);
-    default:
-        return nullptr;
-    }
+    return on_device(number, [this, number, &regs](auto* device) {
+        using Device = std::remove_pointer_t<decltype(device)>;
+        return serve(this->device<Device>(), config_.dos_major, number, regs);
+    });
 }
 
 } // namespace model

@@ -69,6 +69,8 @@ private:
     // The built-in service `number`: the terms of the row that answered, or nullptr.
     const ContractTerms* built_in_service(uint8_t number, Registers& regs);
     void unknown(uint8_t number, const Registers& regs);
+    // The device of that type.
+    template <class Device> Device& device();
     void lay_out();
 
     MachineConfig config_;

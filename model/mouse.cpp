@@ -31,6 +31,7 @@ constexpr Service<Mouse> kMouseServices[] = {
      1,
      {kAnswerAx | kAnswerBx, kServiceChanges}},
 };
+static_assert(rows_agree_with_the_lines<kMouseServices, dos_layout::kMouseInterrupt>());
 
 } // namespace
 
@@ -40,13 +41,8 @@ std::optional<uint16_t> Mouse::reset() {
     return kMouseButtons;
 }
 
-const ContractTerms* Mouse::terms_of(ServiceId service) {
-    const Service<Mouse>* const row = row_of(kMouseServices, service);
-    return row == nullptr ? nullptr : &row->terms;
-}
-
-const ContractTerms* Mouse::serve(uint8_t number, Registers& regs) {
-    return serve_by_row(kMouseServices, *this, config_.dos_major, number, regs);
+std::span<const Service<Mouse>> Mouse::services() {
+    return kMouseServices;
 }
 
 } // namespace model

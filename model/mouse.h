@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "model/config.h"
-#include "model/contract.h"
+#include "model/service.h"
 
 namespace model {
 
@@ -15,11 +15,8 @@ public:
 
     bool present() const { return config_.mouse; }
     std::optional<uint16_t> reset(); // button count, or nothing without a driver
-    // Int 33h by its row (mouse.cpp): the row's terms, or nullptr when the model lacks the
-    // function.
-    const ContractTerms* serve(uint8_t number, Registers& regs);
-    // The terms of the row that answers `service`, or nullptr when there is none.
-    static const ContractTerms* terms_of(ServiceId service);
+    // Its rows (mouse.cpp): the calls it answers, each with its handler (model/service.h).
+    static std::span<const Service<Mouse>> services();
 
 private:
     const MachineConfig& config_;

@@ -40,6 +40,7 @@ struct Records {
     unsigned mouse_resets = 0;
     std::vector<uint8_t> selected_disks;
     std::vector<ResizeRequest> resize_requests;
+    std::vector<ServiceId> service_calls;      // every call of a service, in order
     std::vector<ServiceCall> unknown_services; // each also ends the run, unless expected
     std::vector<MemoryRange> stray_writes;
     std::vector<ExecRequest> exec_requests;

@@ -15,6 +15,25 @@ struct Registers {
     uint16_t ax, bx, cx, dx, si, di, bp, sp, ds, es, ss, cs, ip, flags;
     uint16_t fs, gs;
     uint16_t upper[8]; // bits 16-31 of EAX, EBX, ECX, EDX, ESI, EDI, EBP, ESP
+
+    // The byte registers, each a byte of its word.
+    uint8_t al() const { return low(ax); }
+    uint8_t ah() const { return high(ax); }
+    uint8_t bl() const { return low(bx); }
+    uint8_t bh() const { return high(bx); }
+    uint8_t dl() const { return low(dx); }
+    void set_al(uint8_t value) { set_low(ax, value); }
+    void set_ah(uint8_t value) { set_high(ax, value); }
+    void set_bl(uint8_t value) { set_low(bx, value); }
+    void set_bh(uint8_t value) { set_high(bx, value); }
+
+private:
+    static uint8_t low(uint16_t word) { return uint8_t(word); }
+    static uint8_t high(uint16_t word) { return uint8_t(word >> 8); }
+    static void set_low(uint16_t& word, uint8_t value) { word = uint16_t((word & 0xFF00) | value); }
+    static void set_high(uint16_t& word, uint8_t value) {
+        word = uint16_t((word & 0x00FF) | value << 8);
+    }
 };
 
 // The FLAGS bits the model reads or sets, by their layout names.

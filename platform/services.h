@@ -2,32 +2,13 @@
 // provides them.
 #pragma once
 
-#include "platform/exec_parameters.h"
+#include "platform/service_table.h"
 #include "platform/types.h"
 
 namespace platform {
 
-// Registers handed to and returned by a software interrupt, a word each; a byte register is a
-// byte of its word, as the CPU keeps it (AL the low byte of AX, AH the high one).
-struct CpuRegisters {
-    enum Index : uint8_t { kDs, kEs, kSi, kDi, kAx, kBx, kCx, kDx, kCount };
-    uint16_t words[kCount];
-
-    uint16_t& operator[](Index index) { return words[index]; }
-    // The byte views of AX, BX, CX and DX: x86 keeps a word's low byte first, in real mode and
-    // on the host alike.
-    uint8_t& low(Index index) { return reinterpret_cast<uint8_t*>(&words[index])[0]; }
-    uint8_t& high(Index index) { return reinterpret_cast<uint8_t*>(&words[index])[1]; }
-};
-
 // The FLAGS bit that the register contract wants clear on every call and return.
 using dos_layout::kDirectionFlag;
-
-// Issues software interrupt `number` with `regs` loaded; a DS or ES of 0 leaves that segment
-// register as the caller has it. Afterwards `regs` holds what the handler left, except `ds`,
-// which holds the caller's own data segment. Returns true when the handler set the carry flag.
-// The general routine, for the test programs that issue what no tool needs.
-bool software_interrupt(uint8_t number, CpuRegisters& regs);
 
 uint8_t read_byte(FarAddress address);
 uint16_t read_word(FarAddress address);
@@ -45,71 +26,6 @@ char* own_data(uint16_t offset);
 constexpr uint16_t kStandardOutput = 1;
 constexpr uint16_t kStandardError = 2;
 
-// DOS function 09h (display string): the "$"-ended `text` of the program's own data to standard
-// output; gives back AX as DOS left it.
-uint16_t display_string(const char* text);
-
-// DOS function 0Eh (select disk): makes `drive` (0 = A:) current if it is valid; gives back the
-// number of drive letters.
-uint8_t select_disk(uint8_t drive);
-
-// DOS function 19h (get current drive), 0 = A:.
-uint8_t current_drive();
-
-// DOS function 44h, AL = 0Eh (get logical drive map, DOS 3.2 and later) for the current drive:
-// the letter (1 = A:) that the drive's device goes by now when it has more than one, 0 when it
-// has only this one. Also 0 when DOS sets the carry flag: a drive it does not map, or a DOS
-// before 3.2, which refuses the function as invalid.
-uint8_t logical_drive_map();
-
-// DOS function 29h with AL = 01h (parse a file name, skipping leading separators) from `text`
-// into the 16-byte area `fcb`, both offsets in the program's own data; gives back the offset at
-// which the parse stopped.
-uint16_t parse_file_name(uint16_t text, uint16_t fcb);
-
-// DOS function 40h (write); returns the count written, or -1 when DOS refused.
-int16_t write_handle(uint16_t handle, const char* bytes, uint16_t count);
-
-// DOS function 47h (get current directory) of `drive` (1 = A:) into the 64 bytes at `buffer`, an
-// offset in the program's own data; false when DOS refused.
-bool current_directory(uint8_t drive, uint16_t buffer);
-
-// DOS function 4Ah (resize memory block) on the block at `segment`: the error code (0 when DOS
-// granted the request) and the paragraphs DOS answered in BX.
-ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs);
-
-// DOS function 4B00h (load and execute) of the NUL-ended `path` with the parameter block at
-// `block`, both in the program's own data; returns when the child has ended: 0, or the DOS error
-// code when it could not be started.
-uint16_t load_and_execute(const char* path, const ExecParameterBlock* block);
-
-// Video BIOS function 1Ah, AL = 00h (read display combination): AL = 1Ah when the BIOS knows the
-// function, BL the active display's code.
-struct DisplayCombinationAnswer {
-    uint8_t al;
-    uint8_t active;
-};
-DisplayCombinationAnswer read_display_combination();
-
-// Video BIOS function 12h, BL = 10h (EGA information): BX and CX as the BIOS left them, BL still
-// 10h when there is no EGA BIOS.
-struct EgaInformationAnswer {
-    uint16_t bx;
-    uint16_t cx;
-};
-EgaInformationAnswer read_ega_information();
-
-// BIOS interrupt 11h: the equipment word.
-uint16_t equipment_word();
-
-// BIOS interrupt 12h: conventional memory in kilobytes.
-uint16_t memory_size_kb();
-
-// Mouse driver interrupt 33h, AX = 0000h (reset): AX as the driver left it, FFFFh when a driver
-// is installed. Only for a vector that names a handler: an INT through a vector of 0 runs
-// whatever lies at address 0. A driver may leave SS, SP and DS elsewhere; the call has them back.
-uint16_t mouse_reset();
-
 } // namespace platform
 
 // The backend's own definitions of the services above: the include path of each build names its
@@ -118,6 +34,107 @@ uint16_t mouse_reset();
 #include "backend.h"
 
 namespace platform {
+
+// The typed services, each over its line of platform/service_table.h; call<> is the backend's.
+
+// DOS function 09h (display string): the "$"-ended `text` of the program's own data to standard
+// output; gives back AL as DOS left it. Inlined, so that the text's address is a constant.
+[[gnu::always_inline]] inline uint8_t display_string(const char* text) {
+    return uint8_t(call<kDisplayString>(near_text(text, '$')).ax);
+}
+
+// DOS function 0Eh (select disk): makes `drive` (0 = A:) current if it is valid; gives back the
+// number of drive letters.
+inline uint8_t select_disk(uint8_t drive) {
+    return uint8_t(call<kSelectDisk>(drive).ax);
+}
+
+// DOS function 19h (get current drive), 0 = A:.
+inline uint8_t current_drive() {
+    return uint8_t(call<kCurrentDrive>().ax);
+}
+
+// DOS function 44h, AL = 0Eh (get logical drive map, DOS 3.2 and later) for the current drive
+// (BL = 0): the letter (1 = A:) that the drive's device goes by now when it has more than one, 0
+// when it has only this one. Also 0 when DOS sets the carry flag: a drive it does not map, or a
+// DOS before 3.2, which refuses the function as invalid.
+inline uint8_t logical_drive_map() {
+    return uint8_t(call<kLogicalDriveMap>().ax);
+}
+
+// DOS function 29h with AL = 01h (parse a file name, skipping leading separators) from `text`
+// into the 16-byte area `fcb`, both offsets in the program's own data; gives back the offset at
+// which the parse stopped.
+inline uint16_t parse_file_name(uint16_t text, uint16_t fcb) {
+    return call<kParseFileName>(text, fcb).si;
+}
+
+// DOS function 40h (write); returns the count written, or -1 when DOS refused.
+inline int16_t write_handle(uint16_t handle, const char* bytes, uint16_t count) {
+    const ServiceRegisters answer = call<kWriteHandle>(handle, count, near_bytes(bytes, count));
+    return answer.carry ? int16_t(-1) : int16_t(answer.ax);
+}
+
+// DOS function 47h (get current directory) of `drive` (1 = A:) into the 64 bytes at `buffer`, an
+// offset in the program's own data; false when DOS refused.
+inline bool current_directory(uint8_t drive, uint16_t buffer) {
+    return !call<kCurrentDirectory>(drive, buffer).carry;
+}
+
+// DOS function 4Ah (resize memory block) on the block at `segment`: the error code (0 when DOS
+// granted the request) and the paragraphs DOS answered in BX.
+inline ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs) {
+    const ServiceRegisters answer = call<kResizeBlock>(paragraphs, segment);
+    return {answer.carry ? answer.ax : uint16_t(0), answer.bx};
+}
+
+// DOS function 4B00h (load and execute) of the NUL-ended `path` with the parameter block at
+// `block`, both in the program's own data; returns when the child has ended: 0, or the DOS error
+// code when it could not be started.
+inline uint16_t load_and_execute(const char* path, const ExecParameterBlock* block) {
+    const ServiceRegisters answer =
+        call<kLoadAndExecute>(near_bytes(block, sizeof *block), near_text(path, '\0'));
+    return answer.carry ? answer.ax : 0;
+}
+
+// Video BIOS function 1Ah, AL = 00h (read display combination): AL = 1Ah when the BIOS knows the
+// function, BL the active display's code.
+struct DisplayCombinationAnswer {
+    uint8_t al;
+    uint8_t active;
+};
+inline DisplayCombinationAnswer read_display_combination() {
+    const ServiceRegisters answer = call<kDisplayCombination>();
+    return {uint8_t(answer.ax), uint8_t(answer.bx)};
+}
+
+// Video BIOS function 12h, BL = 10h (EGA information): BX and CX as the BIOS left them, BL still
+// 10h when there is no EGA BIOS.
+struct EgaInformationAnswer {
+    uint16_t bx;
+    uint16_t cx;
+};
+inline EgaInformationAnswer read_ega_information() {
+    const ServiceRegisters answer = call<kEgaInformation>();
+    return {answer.bx, answer.cx};
+}
+
+// BIOS interrupt 11h: the equipment word.
+inline uint16_t equipment_word() {
+    return call<kEquipmentWord>().ax;
+}
+
+// BIOS interrupt 12h: conventional memory in kilobytes.
+inline uint16_t memory_size_kb() {
+    return call<kMemorySize>().ax;
+}
+
+// Mouse driver interrupt 33h, AX = 0000h (reset): AX as the driver left it, FFFFh when a driver
+// is installed. Only for a vector that names a handler: an INT through a vector of 0 runs
+// whatever lies at address 0. A driver may leave SS, SP and DS elsewhere; the call has them back.
+inline uint16_t mouse_reset() {
+    return call<kMouseReset>().ax;
+}
 
 // A word of the program's own process header (kParentSegment, kEnvironmentSegment), read in
 // place like the rest of its own data.

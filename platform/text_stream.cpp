@@ -14,11 +14,8 @@ namespace {
 uint16_t output_handle;
 
 void put(char c) {
-    if (c == '\n') {
-        write_handle(output_handle, "\r\n", 2);
-    } else {
-        write_handle(output_handle, &c, 1);
-    }
+    const bool line_break = c == '\n';
+    write_handle(output_handle, line_break ? "\r\n" : &c, line_break ? 2 : 1);
 }
 
 void put_near(const char* text) {

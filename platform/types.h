@@ -6,6 +6,7 @@
 
 namespace platform {
 
+using dos_layout::ExecParameterBlock;
 using dos_layout::FarAddress;
 using dos_layout::kParagraphBytes;
 using dos_layout::MemoryControlBlock;

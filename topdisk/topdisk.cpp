@@ -10,7 +10,7 @@ namespace topdisk {
 
 namespace {
 
-// Line feed before carriage return in both line breaks, as the banner has always been.
+// Line feed before carriage return in both line breaks: those are the banner's bytes.
 constexpr const char* kBannerPieces[] = {"\n\rTopdisk  Version 1.0a ", platform::kAuthorshipNotice,
                                          "\n\r$"};
 
@@ -80,14 +80,14 @@ void leave_no_phantom_current() {
 int16_t run() {
     const char option = platform::first_option();
     if (option == '?') {
-        print_string(kHelp);
+        platform::display_string(kHelp);
         return kDone;
     }
     if (option != platform::kNoWord && (option | 0x20) != 'q') {
         platform::report_unknown_argument(kRefusal);
         return kUnknownArgument;
     }
-    if (option == platform::kNoWord) print_string(kBanner.bytes);
+    if (option == platform::kNoWord) platform::display_string(kBanner.bytes);
     select_each_drive(drive_count());
     leave_no_phantom_current();
     return kDone;

@@ -5,12 +5,6 @@
 
 namespace topdisk {
 
-// Writes the "$"-ended text at `text`, in the tool's own data, through DOS function 09h; returns
-// AX as DOS left it. Inlined, so that the text's address is the constant that DX is loaded with.
-[[gnu::always_inline]] inline uint16_t print_string(const char* text) {
-    return platform::display_string(text);
-}
-
 // The number of drive letters, from a select call (0Eh) on the drive that is current (19h).
 uint8_t drive_count();
 

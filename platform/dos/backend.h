@@ -1,54 +1,24 @@
 // Real mode: far memory through FS, port input, the program's own segment, and each DOS and
-// BIOS service as one interrupt issued in place.
+// BIOS service as one interrupt issued in place, from its line in platform/service_table.h.
 //
 // The register contract every call is written against is the worst a DOS or BIOS may do: a
 // service may change every register it answers in, CF, the status flags and DF, the upper halves
 // of all 32-bit registers (ESP's among them), FS and GS, and for interrupt 10h also BP, SI and
-// DI. So each call either declares every general register an output or a clobber, EBP included
+// DI. So a call either declares every general register an operand or a clobber, EBP included
 // (the compiler cannot be told that only an upper half changes), or keeps them all around the INT
-// (PUSHAL, POPAL; the choice per service is in `keeps` below), and after the INT clears DF and
-// the upper half of ESP, through which compiled code addresses its stack. Compiled code never keeps
-// a value in FS or GS: the far accessors below load FS each time. Constants go into registers
-// inside the asm, where they take 16 bits; the compiler would load them with 32-bit moves.
+// (PUSHAL, POPAL), as its line's form says, and after the INT clears DF and the upper half of
+// ESP, through which compiled code addresses its stack. Compiled code never keeps a value in FS
+// or GS: the far accessors below load FS each time. The registers a service's form selects go
+// into their registers inside the asm, where they take 16 bits; the compiler would load them
+// with 32-bit moves.
 #pragma once
+
+#include "platform/service_table.h"
 
 // What every call does right after its INT; a string literal, since it is pasted into asm text.
 #define PLATFORM_AFTER_INT "\n\tcld\n\tmovzwl %%sp, %%esp"
-// A call that keeps the caller's registers: all of them pushed before the INT and popped after
-// it, the answers carried past the pop in FS and GS. POPAL leaves the upper half of ESP as the
-// service left it, so PLATFORM_AFTER_INT follows it too.
-#define PLATFORM_KEPT_BEFORE "pushal\n\t"
-#define PLATFORM_KEPT_AFTER "\n\tpopal" PLATFORM_AFTER_INT
-// The same for a call that answers in two registers, `first` carried in FS to operand 0 and
-// `second` in GS to operand 1.
-#define PLATFORM_KEPT_AFTER_TWO(first, second)                                                     \
-    "\n\tmovw %%" first ", %%fs\n\tmovw %%" second ", %%gs" PLATFORM_KEPT_AFTER                    \
-    "\n\tmovw %%fs, %0\n\tmovw %%gs, %1"
 
 namespace platform {
-
-// For each service, whether its call keeps the caller's registers (true: the compiler keeps its
-// values in registers across it) or declares every register the contract lets the service change
-// (false: fewer bytes in the call itself). Each is the choice that makes the four tools smaller
-// together, measured one service at a time: kept, 47h saves 4 bytes, 4Ah 20 (DIRMARK 32 fewer,
-// BATRUN 12 more) and 12h 4; the others grow when kept (09h 19, 0Eh 9, 19h 4, 29h 16, 40h 8,
-// 44h/0Eh 6, 1A00h 14, 12h/10h 14, 11h 10, 33h 6). 0Eh saved 7 while TOPDISK called it twice; its
-// third call, after the drive map, makes the kept form the larger.
-namespace keeps {
-constexpr bool kDisplayString = false;      // 09h
-constexpr bool kSelectDisk = false;         // 0Eh
-constexpr bool kCurrentDrive = false;       // 19h
-constexpr bool kParseFileName = false;      // 29h
-constexpr bool kWriteHandle = false;        // 40h
-constexpr bool kLogicalDriveMap = false;    // 44h, 0Eh
-constexpr bool kCurrentDirectory = true;    // 47h
-constexpr bool kResizeBlock = true;         // 4Ah
-constexpr bool kDisplayCombination = false; // 10h, 1A00h
-constexpr bool kEgaInformation = false;     // 10h, 12h/10h
-constexpr bool kEquipmentWord = false;      // 11h
-constexpr bool kMemorySize = true;          // 12h
-constexpr bool kMouseReset = false;         // 33h, 0000h
-} // namespace keeps
 
 // Compiled code takes DS = ES = SS, so other segments are reached only through FS. A MOV without
 // a size suffix takes the width of its register: a byte or a word of far memory. (A byte goes in
@@ -102,186 +72,230 @@ inline char* own_data(uint16_t offset) {
     return reinterpret_cast<char*>(uintptr_t(offset));
 }
 
-// The text's address is put into DX inside the asm, which only a constant allows.
-[[gnu::always_inline]] inline uint16_t display_string(const char* text) {
-    uint16_t ax;
-    if constexpr (keeps::kDisplayString) {
-        asm volatile(PLATFORM_KEPT_BEFORE "movw %[text], %%dx\n\tmovb $0x09, %%ah\n\tint $0x21\n\t"
-                                          "movw %%ax, %%fs" PLATFORM_KEPT_AFTER "\n\tmovw %%fs, %0"
-                     : "=r"(ax)
-                     : [text] "i"(text)
-                     : "cc", "memory");
-        return ax;
-    }
-    asm volatile("movw %[text], %%dx\n\tmovb $0x09, %%ah\n\tint $0x21" PLATFORM_AFTER_INT
-                 : "=a"(ax)
-                 : [text] "i"(text)
-                 : "ebx", "ecx", "edx", "esi", "edi", "ebp", "cc", "memory");
-    return ax;
+// A near pointer as DOS takes it, an offset in the program's own segment: in real mode simply
+// the pointer, which the compiler can give the asm as a constant. (The host backend also needs
+// the bytes' length.)
+inline const void* near_bytes(const void* bytes, uint16_t) {
+    return bytes;
 }
-
-inline uint8_t select_disk(uint8_t drive) {
-    uint8_t count;
-    if constexpr (keeps::kSelectDisk) {
-        uint16_t ax;
-        asm volatile(PLATFORM_KEPT_BEFORE
-                     "movb $0x0e, %%ah\n\tint $0x21\n\tmovw %%ax, %%fs" PLATFORM_KEPT_AFTER
-                     "\n\tmovw %%fs, %0"
-                     : "=r"(ax)
-                     : "d"(drive)
-                     : "cc", "memory");
-        return uint8_t(ax);
-    }
-    asm volatile("movb $0x0e, %%ah\n\tint $0x21" PLATFORM_AFTER_INT
-                 : "=a"(count), "+d"(drive)
-                 :
-                 : "ebx", "ecx", "esi", "edi", "ebp", "cc", "memory");
-    return count;
-}
-
-// BL = 0 asks for the current drive. A refusal leaves an error code in AL, which the asm turns
-// into the 0 of "no other letter" with fewer bytes than compiled code takes to test the carry.
-inline uint8_t logical_drive_map() {
-    if constexpr (keeps::kLogicalDriveMap) {
-        uint16_t ax;
-        asm volatile(PLATFORM_KEPT_BEFORE "movw $0x440e, %%ax\n\txorw %%bx, %%bx\n\tint $0x21\n\t"
-                                          "jnc 1f\n\t"
-                                          "movb $0, %%al\n"
-                                          "1:\n\t"
-                                          "movw %%ax, %%fs" PLATFORM_KEPT_AFTER "\n\tmovw %%fs, %0"
-                     : "=r"(ax)
-                     :
-                     : "cc", "memory");
-        return uint8_t(ax);
-    }
-    uint8_t letter;
-    asm volatile("movw $0x440e, %%ax\n\txorw %%bx, %%bx\n\tint $0x21" PLATFORM_AFTER_INT "\n\t"
-                 "jnc 1f\n\t"
-                 "movb $0, %%al\n"
-                 "1:"
-                 : "=a"(letter)
-                 :
-                 : "ebx", "ecx", "edx", "esi", "edi", "ebp", "cc", "memory");
-    return letter;
-}
-
-// A service that reads nothing but AH (none for the BIOS's 11h and 12h) and answers in AX.
-template <uint8_t Number, int16_t Function = -1, bool Keep = false>
-[[gnu::always_inline]] inline uint16_t answer_in_ax() {
-    uint16_t ax;
-    if constexpr (Keep && Function < 0) {
-        asm volatile(PLATFORM_KEPT_BEFORE "int %[number]\n\tmovw %%ax, %%fs" PLATFORM_KEPT_AFTER
-                                          "\n\tmovw %%fs, %0"
-                     : "=r"(ax)
-                     : [number] "i"(Number)
-                     : "cc", "memory");
-    } else if constexpr (Keep) {
-        asm volatile(PLATFORM_KEPT_BEFORE "movb %[function], %%ah\n\tint %[number]\n\t"
-                                          "movw %%ax, %%fs" PLATFORM_KEPT_AFTER "\n\tmovw %%fs, %0"
-                     : "=r"(ax)
-                     : [number] "i"(Number), [function] "i"(uint8_t(Function))
-                     : "cc", "memory");
-    } else if constexpr (Function < 0) {
-        asm volatile("int %[number]" PLATFORM_AFTER_INT
-                     : "=a"(ax)
-                     : [number] "i"(Number)
-                     : "ebx", "ecx", "edx", "esi", "edi", "ebp", "cc", "memory");
-    } else {
-        asm volatile("movb %[function], %%ah\n\tint %[number]" PLATFORM_AFTER_INT
-                     : "=a"(ax)
-                     : [number] "i"(Number), [function] "i"(uint8_t(Function))
-                     : "ebx", "ecx", "edx", "esi", "edi", "ebp", "cc", "memory");
-    }
-    return ax;
-}
-
-inline uint8_t current_drive() {
-    return uint8_t(answer_in_ax<0x21, 0x19, keeps::kCurrentDrive>());
-}
-
-inline uint16_t parse_file_name(uint16_t text, uint16_t fcb) {
-    if constexpr (keeps::kParseFileName) {
-        uint16_t after;
-        asm volatile(PLATFORM_KEPT_BEFORE
-                     "movw $0x2901, %%ax\n\tint $0x21\n\tmovw %%si, %%fs" PLATFORM_KEPT_AFTER
-                     "\n\tmovw %%fs, %0"
-                     : "=r"(after)
-                     : "S"(text), "D"(fcb)
-                     : "cc", "memory");
-        return after;
-    }
-    asm volatile("movw $0x2901, %%ax\n\tint $0x21" PLATFORM_AFTER_INT
-                 : "+S"(text), "+D"(fcb)
-                 :
-                 : "eax", "ebx", "ecx", "edx", "ebp", "cc", "memory");
+inline const char* near_text(const char* text, char) {
     return text;
 }
 
-inline int16_t write_handle(uint16_t handle, const char* bytes, uint16_t count) {
-    uint16_t ax;
-    bool refused;
-    if constexpr (keeps::kWriteHandle) {
-        asm volatile(PLATFORM_KEPT_BEFORE
-                     "movb $0x40, %%ah\n\tint $0x21\n\tmovw %%ax, %%fs" PLATFORM_KEPT_AFTER
-                     "\n\tmovw %%fs, %0"
-                     : "=r"(ax), "=@ccc"(refused)
-                     : "b"(handle), "c"(count), "d"(bytes)
-                     : "memory");
-        return refused ? int16_t(-1) : int16_t(ax);
-    }
-    asm volatile("movb $0x40, %%ah\n\tint $0x21" PLATFORM_AFTER_INT
-                 : "=a"(ax), "=@ccc"(refused), "+b"(handle), "+c"(count), "+d"(bytes)
-                 :
-                 : "esi", "edi", "ebp", "memory");
-    return refused ? int16_t(-1) : int16_t(ax);
+namespace service_call {
+
+// The type of register `word`'s operand in the call of `service`: a byte when only its low byte
+// goes in or comes out.
+template <bool Word> struct Width { using Type = uint8_t; };
+template <> struct Width<true> { using Type = uint16_t; };
+template <const Service& S, uint16_t Word>
+using Operand = typename Width<((S.takes | S.answers) & Word & (kAh | kBh | kCh | kDh)) != 0 ||
+                               Word == kSi || Word == kDi>::Type;
+
+// The general registers, in the order that numbers a kept call's answers (PLATFORM_KEPT_ANSWER).
+constexpr uint16_t kGeneral[] = {kAx, kBx, kCx, kDx, kSi, kDi};
+
+// The `I`th of the arguments, from 0.
+template <int I, class First, class... Rest> auto nth(First first, Rest... rest) {
+    if constexpr (I == 0)
+        return first;
+    else
+        return nth<I - 1>(rest...);
 }
 
-inline bool current_directory(uint8_t drive, uint16_t buffer) {
-    bool refused;
-    if constexpr (keeps::kCurrentDirectory) {
-        asm volatile(PLATFORM_KEPT_BEFORE "movb $0x47, %%ah\n\tint $0x21" PLATFORM_KEPT_AFTER
-                     : "=@ccc"(refused)
-                     : "d"(drive), "S"(buffer)
-                     : "memory");
-        return !refused;
-    }
-    asm volatile("movb $0x47, %%ah\n\tint $0x21" PLATFORM_AFTER_INT
-                 : "=@ccc"(refused), "+d"(drive), "+S"(buffer)
-                 :
-                 : "eax", "ebx", "ecx", "edi", "ebp", "memory");
-    return !refused;
+// The argument for register `word`: as the caller gave it (a pointer stays one, so that a
+// constant address is an immediate), or 0 when the service takes none there.
+template <const Service& S, uint16_t Word, class... Args>
+[[gnu::always_inline]] inline auto argument(Args... args) {
+    constexpr int index = argument_index(S, Word);
+    if constexpr (index < 0)
+        return uint8_t(0);
+    else
+        return nth<index>(args...);
 }
 
-// ES names the block for the call only: compiled code takes ES = DS.
-inline ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs) {
-    uint16_t ax;
-    bool refused;
-    if constexpr (keeps::kResizeBlock) {
-        uint16_t bx;
-        asm volatile(PLATFORM_KEPT_BEFORE "pushw %%es\n\t"
-                                          "movw %[segment], %%es\n\t"
-                                          "movb $0x4a, %%ah\n\t"
-                                          "int $0x21\n\t"
-                                          "popw %%es\n\t"
-                                          "movw %%ax, %%fs\n\t"
-                                          "movw %%bx, %%gs" PLATFORM_KEPT_AFTER "\n\t"
-                                          "movw %%fs, %0\n\t"
-                                          "movw %%gs, %2"
-                     : "=r"(ax), "=@ccc"(refused), "=r"(bx)
-                     : "b"(paragraphs), [segment] "d"(segment)
-                     : "memory");
-        return {refused ? ax : uint16_t(0), bx};
+// How each general register takes its argument, two bits each in kGeneral's order (1 the low
+// byte, 2 the word), and ES: what the asm loads.
+template <const Service& S, uint16_t Word, class Argument> constexpr unsigned taken() {
+    if constexpr (!S.takes_any(Word)) {
+        return 0;
+    } else {
+        constexpr bool low_only =
+            (S.takes & Word & (kAh | kBh | kCh | kDh)) == 0 && Word != kSi && Word != kDi;
+        static_assert((sizeof(Argument) == 1) == low_only, "an argument as wide as its register");
+        return low_only ? 1 : 2;
     }
-    asm volatile("pushw %%es\n\t"
-                 "movw %[segment], %%es\n\t"
-                 "movb $0x4a, %%ah\n\t"
-                 "int $0x21\n\t"
-                 "popw %%es" PLATFORM_AFTER_INT
-                 : "=a"(ax), "=@ccc"(refused), "+b"(paragraphs), [segment] "+d"(segment)
-                 :
-                 : "ecx", "esi", "edi", "ebp", "memory");
-    return {refused ? ax : uint16_t(0), paragraphs};
 }
+template <const Service& S, class... Args> constexpr unsigned loads() {
+    return taken<S, kAx, decltype(argument<S, kAx>(Args()...))>() |
+           taken<S, kBx, decltype(argument<S, kBx>(Args()...))>() << 2 |
+           taken<S, kCx, decltype(argument<S, kCx>(Args()...))>() << 4 |
+           taken<S, kDx, decltype(argument<S, kDx>(Args()...))>() << 6 |
+           taken<S, kSi, decltype(argument<S, kSi>(Args()...))>() << 8 |
+           taken<S, kDi, decltype(argument<S, kDi>(Args()...))>() << 10 |
+           unsigned(S.takes_any(kEs)) << 12;
+}
+
+// The `nth` register (from 0) that `service` answers in, as its index in kGeneral.
+constexpr int answer(const Service& service, int nth) {
+    for (int i = 0; i < 6; ++i)
+        if (service.answers_any(kGeneral[i]) && nth-- == 0) return i;
+    return -1;
+}
+
+constexpr int answer_count(const Service& service) {
+    int count = 0;
+    while (answer(service, count) >= 0)
+        ++count;
+    return count;
+}
+
+// The registers the line's selection sets: AX or AH, BX or BL. A word of 0 takes an XOR.
+#define PLATFORM_SELECT_IN(word, high, low, full, half)                                            \
+    ".if (%c[sets] & " #word ") == " #word "\n\t"                                                  \
+    ".if %c[" full "] == 0\n\txorw %%" full ", %%" full "\n\t.else\n\tmovw %[" full "], %%" full   \
+    "\n\t.endif\n\t.elseif %c[sets] & " #half "\n\tmovb $(%c[" full "] " high "), %%" low          \
+    "\n\t.endif\n\t"
+#define PLATFORM_SELECT                                                                            \
+    PLATFORM_SELECT_IN(3, ">> 8", "ah", "ax", 2) PLATFORM_SELECT_IN(12, "& 0xff", "bl", "bx", 4)
+static_assert(kAx == 3 && kAh == 2 && kBx == 12 && kBl == 4, "the bits PLATFORM_SELECT tests");
+// A refusal read as an AL of 0: fewer bytes in the asm than compiled code takes to test the carry.
+#define PLATFORM_NO_ANSWER "\n\t.if %c[no_answer]\n\tjnc 1f\n\tmovb $0, %%al\n1:\n\t.endif"
+
+// Loads register `reg` (`low` its low byte) with operand `name` when the service takes it (the
+// two bits at `shift` of `loads`: 1 the low byte, 2 the word), unless the operand already is that
+// register: the compiler gives a constant as an immediate.
+#define PLATFORM_LOAD_WORD(name, reg)                                                              \
+    ".ifnc %w[" name "],%%" reg "\n\tmovw %w[" name "], %%" reg "\n\t.endif\n\t"
+#define PLATFORM_LOAD(name, reg, low, shift)                                                       \
+    ".if ((%c[loads] >> " #shift ") & 3) == 1\n\t.ifnc %b[" name "],%%" low "\n\tmovb %b[" name    \
+    "], %%" low "\n\t.endif\n\t.elseif ((%c[loads] >> " #shift                                     \
+    ") & 3) == 2\n\t" PLATFORM_LOAD_WORD(name, reg) ".endif\n\t"
+#define PLATFORM_LOAD_INDEX(name, shift)                                                           \
+    ".if (%c[loads] >> " #shift ") & 3\n\t" PLATFORM_LOAD_WORD(name, name) ".endif\n\t"
+#define PLATFORM_LOADS                                                                             \
+    PLATFORM_LOAD("a", "ax", "al", 0)                                                              \
+    PLATFORM_LOAD("b", "bx", "bl", 2)                                                              \
+    PLATFORM_LOAD("c", "cx", "cl", 4)                                                              \
+    PLATFORM_LOAD("d", "dx", "dl", 6) PLATFORM_LOAD_INDEX("si", 8) PLATFORM_LOAD_INDEX("di", 10)
+#define PLATFORM_TAKES_ES ".if %c[loads] >> 12\n\t"
+
+// The `nth` answer into segment register `segment`.
+#define PLATFORM_KEPT_ANSWER(nth, segment)                                                         \
+    "\n\t.if %c[" nth "] == 0\n\tmovw %%ax, %%" segment "\n\t.elseif %c[" nth "] == 1\n\t"         \
+    "movw %%bx, %%" segment "\n\t.elseif %c[" nth "] == 2\n\tmovw %%cx, %%" segment                \
+    "\n\t.elseif %c[" nth "] == 3\n\tmovw %%dx, %%" segment "\n\t.elseif %c[" nth "] == 4\n\t"     \
+    "movw %%si, %%" segment "\n\t.elseif %c[" nth "] == 5\n\tmovw %%di, %%" segment "\n\t.endif"
+// Push all, ES, the selection and the inputs, the INT, ES back (it names the caller's data again)
+// and a refusal read as AL 0; then, after the answers have gone into FS and GS, pop all and the
+// after-INT step.
+#define PLATFORM_KEPT_BEFORE                                                                       \
+    "pushal\n\t" PLATFORM_TAKES_ES                                                                 \
+    "pushw %%es\n\tpushw %w[es]\n\tpopw %%es\n\t.endif\n\t" PLATFORM_SELECT PLATFORM_LOADS         \
+    "int %[number]\n\t" PLATFORM_TAKES_ES "popw %%es\n\t.endif" PLATFORM_NO_ANSWER
+#define PLATFORM_KEPT_AFTER "\n\tpopal" PLATFORM_AFTER_INT
+
+// The operands: each argument the service takes in its register or as an immediate, 0 for one
+// it does not take (an immediate the asm leaves unused), and the line's numbers.
+#define PLATFORM_INPUTS(S)                                                                         \
+    [a] "ai"(argument<S, kAx>(args...)), [b] "bi"(argument<S, kBx>(args...)),                      \
+        [c] "ci"(argument<S, kCx>(args...)), [d] "di"(argument<S, kDx>(args...)),                  \
+        [si] "Si"(argument<S, kSi>(args...)), [di] "Di"(argument<S, kDi>(args...)),                \
+        [es] "ri"(argument<S, kEs>(args...)), [loads] "i"(loads<S, Args...>()),                    \
+        [number] "i"(S.interrupt), [sets] "i"(S.selection.sets), [ax] "i"(S.selection.ax),         \
+        [bx] "i"(S.selection.bx), [no_answer] "i"(S.carry == Carry::kNoAnswer),                    \
+        [first] "i"(answer(S, 0)), [second] "i"(answer(S, 1))
+
+// Every general register an output, so the compiler keeps nothing in one across the INT; EBP,
+// which no operand can name, a clobber. The inputs go in as for the kept form.
+template <const Service& S, class... Args>
+[[gnu::always_inline]] inline ServiceRegisters declared(Args... args) {
+    static_assert(!S.takes_any(kEs) && !S.answers_any(kEs), "ES goes in through the kept form");
+    Operand<S, kAx> a;
+    Operand<S, kBx> b;
+    Operand<S, kCx> c;
+    Operand<S, kDx> d;
+    uint16_t si, di;
+    bool carry;
+    asm inline volatile(PLATFORM_SELECT PLATFORM_LOADS
+                        "int %[number]" PLATFORM_AFTER_INT PLATFORM_NO_ANSWER
+                        : "=a"(a), "=b"(b), "=c"(c), "=d"(d), "=S"(si), "=D"(di), "=@ccc"(carry)
+                        : PLATFORM_INPUTS(S)
+                        : "ebp", "memory");
+    // Only the answers: what the service left in another register is nothing to read.
+    const auto answer = [](uint16_t word, uint16_t value) {
+        return S.answers_any(word) ? value : uint16_t(0);
+    };
+    return {answer(kAx, a),
+            answer(kBx, b),
+            answer(kCx, c),
+            answer(kDx, d),
+            answer(kSi, si),
+            answer(kDi, di),
+            0,
+            carry};
+}
+
+// Word `index` of kGeneral's order in `regs`.
+[[gnu::always_inline]] inline void set_word(ServiceRegisters& regs, int index, uint16_t value) {
+    switch (index) {
+    case 0:
+        regs.ax = value;
+        break;
+    case 1:
+        regs.bx = value;
+        break;
+    case 2:
+        regs.cx = value;
+        break;
+    case 3:
+        regs.dx = value;
+        break;
+    case 4:
+        regs.si = value;
+        break;
+    default:
+        regs.di = value;
+        break;
+    }
+}
+
+// The registers the compiler keeps values in stay as they were. An argument the service does not
+// take goes in as 0, which the compiler gives as an immediate that the asm leaves unused.
+template <const Service& S, class... Args>
+[[gnu::always_inline]] inline ServiceRegisters kept(Args... args) {
+    static_assert(answer_count(S) <= 2, "FS and GS carry two answers");
+    uint16_t first, second;
+    bool carry;
+    if constexpr (answer_count(S) == 0) {
+        asm inline volatile(PLATFORM_KEPT_BEFORE PLATFORM_KEPT_AFTER
+                            : "=@ccc"(carry)
+                            : PLATFORM_INPUTS(S)
+                            : "memory");
+    } else if constexpr (answer_count(S) == 1) {
+        asm inline volatile(PLATFORM_KEPT_BEFORE PLATFORM_KEPT_ANSWER("first", "fs")
+                                PLATFORM_KEPT_AFTER "\n\tmovw %%fs, %[one]"
+                            : [one] "=r"(first), "=@ccc"(carry)
+                            : PLATFORM_INPUTS(S)
+                            : "memory");
+    } else {
+        asm inline volatile(PLATFORM_KEPT_BEFORE PLATFORM_KEPT_ANSWER("first", "fs")
+                                PLATFORM_KEPT_ANSWER("second", "gs") PLATFORM_KEPT_AFTER
+                            "\n\tmovw %%fs, %[one]\n\tmovw %%gs, %[two]"
+                            : [one] "=r"(first), [two] "=r"(second), "=@ccc"(carry)
+                            : PLATFORM_INPUTS(S)
+                            : "memory");
+    }
+    ServiceRegisters out{.carry = carry};
+    if constexpr (answer_count(S) >= 1) set_word(out, answer(S, 0), first);
+    if constexpr (answer_count(S) >= 2) set_word(out, answer(S, 1), second);
+    return out;
+}
+
+} // namespace service_call
+
+// The call of a service whose form is its own, each below.
+template <const Service& S> struct OwnForm;
 
 // Where EXEC keeps the stack pointer: the child may return with every register but CS:IP
 // changed, so it is found again through CS.
@@ -289,22 +303,63 @@ inline uint16_t exec_stack_pointer;
 
 // The program's segments are all one (a .COM, or our tiny-model .EXE), so CS gives SS, DS and ES
 // back. A load of SS holds off interrupts until after the next instruction, which loads SP.
-inline uint16_t load_and_execute(const char* path, const ExecParameterBlock* block) {
-    uint16_t ax;
-    bool refused;
-    asm volatile("movw %%sp, %%cs:%[saved]\n\t"
-                 "movw $0x4b00, %%ax\n\t"
-                 "int $0x21\n\t"
-                 "movw %%cs, %%dx\n\t"
-                 "movw %%dx, %%ss\n\t"
-                 "movw %%cs:%[saved], %%sp\n\t"
-                 "movw %%dx, %%ds\n\t"
-                 "movw %%dx, %%es" PLATFORM_AFTER_INT
-                 : "=a"(ax), "=@ccc"(refused), "+d"(path),
-                   "+b"(block), [saved] "+m"(exec_stack_pointer)
-                 :
-                 : "ecx", "esi", "edi", "ebp", "memory");
-    return refused ? ax : 0;
+template <> struct OwnForm<kLoadAndExecute> {
+    static ServiceRegisters call(const void* block, const char* path) {
+        uint16_t ax;
+        bool carry;
+        asm volatile(
+            "movw %%sp, %%cs:%[saved]\n\t"
+            "movw %[ax], %%ax\n\t"
+            "int %[number]\n\t"
+            "movw %%cs, %%dx\n\t"
+            "movw %%dx, %%ss\n\t"
+            "movw %%cs:%[saved], %%sp\n\t"
+            "movw %%dx, %%ds\n\t"
+            "movw %%dx, %%es" PLATFORM_AFTER_INT
+            : "=a"(ax), "=@ccc"(carry), "+d"(path), "+b"(block), [saved] "+m"(exec_stack_pointer)
+            : [number] "i"(kLoadAndExecute.interrupt), [ax] "i"(kLoadAndExecute.selection.ax)
+            : "ecx", "esi", "edi", "ebp", "memory");
+        return {.ax = ax, .carry = carry};
+    }
+};
+
+// Where the mouse reset keeps the stack while the driver runs: in the code segment, since the
+// driver may leave SS, SP and DS anywhere.
+inline uint16_t mouse_stack[2];
+
+// SS is the program's data segment in every tool, and gives DS and ES back. A load of SS holds
+// off interrupts until after the next instruction, which loads SP.
+template <> struct OwnForm<kMouseReset> {
+    static ServiceRegisters call() {
+        uint16_t ax, bx;
+        asm volatile("movw %%sp, %%cs:%[stack]\n\t"
+                     "movw %%ss, %%cs:2+%[stack]\n\t"
+                     "xorw %%ax, %%ax\n\t"
+                     "int %[number]\n\t"
+                     "movw %%cs:2+%[stack], %%ss\n\t"
+                     "movw %%cs:%[stack], %%sp\n\t"
+                     "pushw %%ss\n\t"
+                     "popw %%ds\n\t"
+                     "pushw %%ss\n\t"
+                     "popw %%es" PLATFORM_AFTER_INT
+                     : "=a"(ax), "=b"(bx), [stack] "+m"(mouse_stack)
+                     : [number] "i"(kMouseReset.interrupt)
+                     : "ecx", "edx", "esi", "edi", "ebp", "cc", "memory");
+        return {.ax = ax, .bx = bx};
+    }
+};
+
+// Issues `service` from its line: its selection, and `args` in the registers it takes (in the
+// order AX, BX, CX, DX, SI, DI, ES); gives back its answers and the carry.
+template <const Service& S, class... Args>
+[[gnu::always_inline]] inline ServiceRegisters call(Args... args) {
+    static_assert(sizeof...(Args) == argument_count(S), "one argument a register");
+    if constexpr (S.form == Form::kOwn)
+        return OwnForm<S>::call(args...);
+    else if constexpr (S.form == Form::kKept)
+        return service_call::kept<S>(args...);
+    else
+        return service_call::declared<S>(args...);
 }
 
 // Ends the program with exit status `status` (DOS function 4Ch).
@@ -318,85 +373,6 @@ inline uint16_t load_and_execute(const char* path, const ExecParameterBlock* blo
 [[noreturn]] inline void run_on_stack(char* top, void (*body)()) {
     asm volatile("movl %[top], %%esp\n\tcalll %P[body]" : : [top] "i"(top), [body] "i"(body));
     __builtin_unreachable();
-}
-
-inline DisplayCombinationAnswer read_display_combination() {
-    uint8_t al, bl;
-    if constexpr (keeps::kDisplayCombination) {
-        uint16_t ax, bx;
-        asm volatile(PLATFORM_KEPT_BEFORE
-                     "movw $0x1a00, %%ax\n\tint $0x10" PLATFORM_KEPT_AFTER_TWO("ax", "bx")
-                     : "=r"(ax), "=r"(bx)
-                     :
-                     : "cc", "memory");
-        return {uint8_t(ax), uint8_t(bx)};
-    }
-    asm volatile("movw $0x1a00, %%ax\n\tint $0x10" PLATFORM_AFTER_INT
-                 : "=a"(al), "=b"(bl)
-                 :
-                 : "ecx", "edx", "esi", "edi", "ebp", "cc", "memory");
-    return {al, bl};
-}
-
-inline EgaInformationAnswer read_ega_information() {
-    uint16_t bx, cx;
-    if constexpr (keeps::kEgaInformation) {
-        asm volatile(
-            PLATFORM_KEPT_BEFORE
-            "movb $0x12, %%ah\n\tmovb $0x10, %%bl\n\tint $0x10" PLATFORM_KEPT_AFTER_TWO("bx", "cx")
-            : "=r"(bx), "=r"(cx)
-            :
-            : "cc", "memory");
-        return {bx, cx};
-    }
-    asm volatile("movb $0x12, %%ah\n\tmovb $0x10, %%bl\n\tint $0x10" PLATFORM_AFTER_INT
-                 : "=b"(bx), "=c"(cx)
-                 :
-                 : "eax", "edx", "esi", "edi", "ebp", "cc", "memory");
-    return {bx, cx};
-}
-
-inline uint16_t equipment_word() {
-    return answer_in_ax<0x11, -1, keeps::kEquipmentWord>();
-}
-
-inline uint16_t memory_size_kb() {
-    return answer_in_ax<0x12, -1, keeps::kMemorySize>();
-}
-
-// Where mouse_reset keeps the stack while the driver runs: in the code segment, since the driver
-// may leave SS, SP and DS anywhere.
-inline uint16_t mouse_stack[2];
-
-// SS is the program's data segment in every tool, and gives DS and ES back. A load of SS holds
-// off interrupts until after the next instruction, which loads SP.
-#define PLATFORM_MOUSE_RESET                                                                       \
-    "movw %%sp, %%cs:%[stack]\n\t"                                                                 \
-    "movw %%ss, %%cs:2+%[stack]\n\t"                                                               \
-    "xorw %%ax, %%ax\n\t"                                                                          \
-    "int $0x33\n\t"                                                                                \
-    "movw %%cs:2+%[stack], %%ss\n\t"                                                               \
-    "movw %%cs:%[stack], %%sp\n\t"                                                                 \
-    "pushw %%ss\n\t"                                                                               \
-    "popw %%ds\n\t"                                                                                \
-    "pushw %%ss\n\t"                                                                               \
-    "popw %%es"
-
-inline uint16_t mouse_reset() {
-    uint16_t ax;
-    if constexpr (keeps::kMouseReset) {
-        asm volatile(PLATFORM_KEPT_BEFORE PLATFORM_MOUSE_RESET
-                     "\n\tmovw %%ax, %%fs" PLATFORM_KEPT_AFTER "\n\tmovw %%fs, %0"
-                     : "=r"(ax), [stack] "+m"(mouse_stack)
-                     :
-                     : "cc", "memory");
-        return ax;
-    }
-    asm volatile(PLATFORM_MOUSE_RESET PLATFORM_AFTER_INT
-                 : "=a"(ax), [stack] "+m"(mouse_stack)
-                 :
-                 : "ebx", "ecx", "edx", "esi", "edi", "ebp", "cc", "memory");
-    return ax;
 }
 
 } // namespace platform

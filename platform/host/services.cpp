@@ -36,12 +36,6 @@ model::Registers own_registers(uint16_t ax = 0) {
     return regs;
 }
 
-// Issues `number` through the model's register face, as the program's INT would.
-model::Registers issue(uint8_t number, model::Registers regs) {
-    machine().issue_without_cpu(number, regs);
-    return regs;
-}
-
 bool carry(const model::Registers& regs) {
     return (regs.flags & model::kCarryFlag) != 0;
 }
@@ -58,13 +52,12 @@ constexpr uint32_t kSegmentBytes = 0x10000;
 // stops there, since on DOS the service would read other bytes.
 class NearBytes {
 public:
-    NearBytes() = default;
-    NearBytes(const NearBytes&) = delete;
-    NearBytes& operator=(const NearBytes&) = delete;
-
-    ~NearBytes() {
-        for (const Lent& lent : lent_)
-            machine().memory().write_bytes(lent.address, lent.saved);
+    // The block has its own bytes back, the last lent first.
+    void give_back() {
+        while (!lent_.empty()) {
+            machine().memory().write_bytes(lent_.back().address, lent_.back().saved);
+            lent_.pop_back();
+        }
     }
 
     // The offset in the program's segment at which DOS finds the `count` bytes at `bytes`; bytes
@@ -111,6 +104,9 @@ private:
     std::vector<Lent> lent_;
 };
 
+// What the arguments of the call being made have lent.
+NearBytes lent;
+
 // The bytes of a text that ends with `end`, the end included.
 uint32_t length_to(const char* text, char end) {
     uint32_t length = 0;
@@ -125,117 +121,59 @@ void host::attach(model::Machine& machine) {
     attached = &machine;
 }
 
-bool software_interrupt(uint8_t number, CpuRegisters& regs) {
-    using Index = CpuRegisters;
-    model::Registers cpu = own_registers();
-    const uint16_t own_segment = cpu.ds;
-    cpu.ax = regs[Index::kAx];
-    cpu.bx = regs[Index::kBx];
-    cpu.cx = regs[Index::kCx];
-    cpu.dx = regs[Index::kDx];
-    cpu.si = regs[Index::kSi];
-    cpu.di = regs[Index::kDi];
-    if (regs[Index::kDs] != 0) cpu.ds = regs[Index::kDs];
-    if (regs[Index::kEs] != 0) cpu.es = regs[Index::kEs];
-    cpu = issue(number, cpu);
-    regs[Index::kAx] = cpu.ax;
-    regs[Index::kBx] = cpu.bx;
-    regs[Index::kCx] = cpu.cx;
-    regs[Index::kDx] = cpu.dx;
-    regs[Index::kSi] = cpu.si;
-    regs[Index::kDi] = cpu.di;
-    regs[Index::kDs] = own_segment;
-    regs[Index::kEs] = cpu.es;
-    return carry(cpu);
+model::Machine& host::machine() {
+    return platform::machine();
 }
 
-uint16_t display_string(const char* text) {
-    NearBytes near;
-    model::Registers regs = own_registers(0x0900);
-    regs.dx = near.offset_of(text, length_to(text, '$'));
-    return issue(dos_layout::kDosInterrupt, regs).ax;
+uint16_t near_bytes(const void* bytes, uint16_t count) {
+    return lent.offset_of(bytes, count);
 }
 
-uint8_t select_disk(uint8_t drive) {
-    model::Registers regs = own_registers(0x0e00);
-    regs.dx = drive;
-    return uint8_t(issue(dos_layout::kDosInterrupt, regs).ax);
+uint16_t near_text(const char* text, char end) {
+    return lent.offset_of(text, length_to(text, end));
 }
 
-uint8_t current_drive() {
-    model::Registers regs = own_registers(0x1900);
-    return uint8_t(issue(dos_layout::kDosInterrupt, regs).ax);
-}
+namespace {
 
-uint8_t logical_drive_map() {
-    const model::Registers regs = issue(dos_layout::kDosInterrupt, own_registers(0x440e));
-    return carry(regs) ? 0 : uint8_t(regs.ax);
-}
+// Each register a line can name, in the model's record and in a call's.
+struct RegisterPair {
+    uint16_t word; // its ServiceRegister bits
+    uint16_t model::Registers::*cpu;
+    uint16_t ServiceRegisters::*call;
+};
+constexpr RegisterPair kRegisterPairs[] = {
+    {kAx, &model::Registers::ax, &ServiceRegisters::ax},
+    {kBx, &model::Registers::bx, &ServiceRegisters::bx},
+    {kCx, &model::Registers::cx, &ServiceRegisters::cx},
+    {kDx, &model::Registers::dx, &ServiceRegisters::dx},
+    {kSi, &model::Registers::si, &ServiceRegisters::si},
+    {kDi, &model::Registers::di, &ServiceRegisters::di},
+    {kEs, &model::Registers::es, &ServiceRegisters::es},
+};
 
-uint16_t parse_file_name(uint16_t text, uint16_t fcb) {
-    model::Registers regs = own_registers(0x2901);
-    regs.si = text;
-    regs.di = fcb;
-    return issue(dos_layout::kDosInterrupt, regs).si;
-}
+} // namespace
 
-int16_t write_handle(uint16_t handle, const char* bytes, uint16_t count) {
-    NearBytes near;
-    model::Registers regs = own_registers(0x4000);
-    regs.bx = handle;
-    regs.cx = count;
-    regs.dx = near.offset_of(bytes, count);
-    regs = issue(dos_layout::kDosInterrupt, regs);
-    return carry(regs) ? int16_t(-1) : int16_t(regs.ax);
-}
-
-bool current_directory(uint8_t drive, uint16_t buffer) {
-    model::Registers regs = own_registers(0x4700);
-    regs.dx = drive;
-    regs.si = buffer;
-    return !carry(issue(dos_layout::kDosInterrupt, regs));
-}
-
-ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs) {
-    model::Registers regs = own_registers(0x4a00);
-    regs.es = segment;
-    regs.bx = paragraphs;
-    regs = issue(dos_layout::kDosInterrupt, regs);
-    return {carry(regs) ? regs.ax : uint16_t(0), regs.bx};
-}
-
-uint16_t load_and_execute(const char* path, const ExecParameterBlock* block) {
-    NearBytes near;
-    model::Registers regs = own_registers(0x4b00);
-    regs.dx = near.offset_of(path, length_to(path, '\0'));
-    regs.bx = near.offset_of(block, sizeof *block);
-    regs = issue(dos_layout::kDosInterrupt, regs);
-    return carry(regs) ? regs.ax : 0;
-}
-
-DisplayCombinationAnswer read_display_combination() {
-    model::Registers regs = own_registers(0x1a00);
-    regs = issue(dos_layout::kVideoInterrupt, regs);
-    return {uint8_t(regs.ax), uint8_t(regs.bx)};
-}
-
-EgaInformationAnswer read_ega_information() {
-    model::Registers regs = own_registers(0x1200);
-    regs.bx = 0x0010;
-    regs = issue(dos_layout::kVideoInterrupt, regs);
-    return {regs.bx, regs.cx};
-}
-
-uint16_t equipment_word() {
-    return issue(dos_layout::kEquipmentInterrupt, own_registers()).ax;
-}
-
-uint16_t memory_size_kb() {
-    return issue(dos_layout::kMemorySizeInterrupt, own_registers()).ax;
-}
-
-uint16_t mouse_reset() {
-    return issue(dos_layout::kMouseInterrupt, own_registers()).ax;
+ServiceRegisters issue(const Service& service, const ServiceRegisters& in) {
+    // What the line selects, then the arguments over it; a byte register's argument leaves the
+    // high byte of its word as it was.
+    model::Registers regs = own_registers(service.selection.ax);
+    regs.bx = service.selection.bx;
+    for (const RegisterPair& pair : kRegisterPairs) {
+        if (!service.takes_any(pair.word)) continue;
+        const bool low_only = (pair.word & (kAl | kBl | kCl | kDl)) != 0 &&
+                              (service.takes & pair.word & (kAh | kBh | kCh | kDh)) == 0;
+        uint16_t& cpu = regs.*pair.cpu;
+        const uint16_t value = in.*pair.call;
+        cpu = low_only ? uint16_t((cpu & 0xFF00) | (value & 0xFF)) : value;
+    }
+    machine().issue_without_cpu(service.interrupt, regs);
+    lent.give_back();
+    ServiceRegisters out;
+    out.carry = carry(regs);
+    if (service.carry == Carry::kNoAnswer && out.carry) regs.set_al(0);
+    for (const RegisterPair& pair : kRegisterPairs)
+        if (service.answers_any(pair.word)) out.*pair.call = regs.*pair.cpu;
+    return out;
 }
 
 uint8_t read_byte(FarAddress address) {

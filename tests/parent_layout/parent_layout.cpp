@@ -9,6 +9,8 @@
 
 namespace model {
 
+using dos_layout::ProgramSegmentPrefix;
+
 namespace {
 // Holds the free blocks other than the program's while it loads.
 constexpr uint16_t kHeldOwner = 0x0FED;
@@ -63,7 +65,8 @@ std::vector<uint16_t> lay_out_parent(Machine& machine, const std::vector<LaidBlo
     }
     if (named != Named::kEnvironment) {
         const uint16_t field = named == Named::kOther ? segment_of(Role::kOther) : 0;
-        machine.memory().write_word(linear(interpreter, Psp::kEnvironmentSegment), field);
+        machine.memory().write_word(linear(interpreter, ProgramSegmentPrefix::kEnvironmentSegment),
+                                    field);
     }
     load();
     for (size_t i = 0; i < blocks.size(); ++i)

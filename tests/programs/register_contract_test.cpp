@@ -1,6 +1,6 @@
-// Each program's calls against the register contract: for every service a program calls, and
-// every change the contract lets that service make besides its answers, the program must do
-// exactly what it does on a DOS that changes nothing.
+// Each program's calls against the register contract: for every service a program calls (as the
+// model recorded them), and every change the contract lets that service make besides its
+// answers, the program must do exactly what it does on a DOS that changes nothing.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -28,7 +28,6 @@ struct Scenario {
     const char* tail;
     model::MachineConfig config;
     bool dirmark_layout;
-    std::vector<ServiceId> services;
 };
 
 model::MachineConfig with_video(model::VideoCard card) {
@@ -58,55 +57,17 @@ model::MachineConfig one_floppy() {
     return config;
 }
 
-const ServiceId kVersion{0x21, 0x30};
-const ServiceId kWrite{0x21, 0x40};
-
 std::vector<Scenario> scenarios() {
     using model::VideoCard;
     return {
-        {"TOPDISK on one floppy",
-         "TOPDISK.COM",
-         "",
-         one_floppy(),
-         false,
-         {kVersion, {0x21, 0x09}, {0x21, 0x19}, {0x21, 0x0E}, {0x21, 0x44}}},
-        {"HWPROBE on a VGA",
-         "HWPROBE.COM",
-         " ?",
-         with_video(VideoCard::kVgaColor),
-         false,
-         {kVersion, {0x10, 0x1A}, {0x33, 0x00}, {0x12, 0x00}, kWrite}},
-        {"HWPROBE on an EGA",
-         "HWPROBE.COM",
-         " ?",
-         with_video(VideoCard::kEgaColor),
-         false,
-         {{0x10, 0x1A}, {0x10, 0x12}}},
-        {"HWPROBE on a CGA",
-         "HWPROBE.COM",
-         " ?",
-         with_video(VideoCard::kCga),
-         false,
-         {{0x10, 0x12}, {0x11, 0x00}}},
-        {"DIRMARK",
-         "DIRMARK.COM",
-         "",
-         dirmark_machine(),
-         true,
-         {kVersion, {0x21, 0x19}, {0x21, 0x47}, {0x21, 0x4A}, kWrite}},
-        {"BATRUN usage", "BATRUN.EXE", " one", {}, false, {kVersion, kWrite}},
-        {"BATRUN child",
-         "BATRUN.EXE",
-         " c:\\command.com x.bat",
-         {},
-         false,
-         {{0x21, 0x29}, {0x21, 0x4A}}},
-        {"BATRUN failed load",
-         "BATRUN.EXE",
-         " c:\\command.com x.bat",
-         failing_exec(),
-         false,
-         {{0x21, 0x29}, {0x21, 0x4A}, kWrite}},
+        {"TOPDISK on one floppy", "TOPDISK.COM", "", one_floppy(), false},
+        {"HWPROBE on a VGA", "HWPROBE.COM", " ?", with_video(VideoCard::kVgaColor), false},
+        {"HWPROBE on an EGA", "HWPROBE.COM", " ?", with_video(VideoCard::kEgaColor), false},
+        {"HWPROBE on a CGA", "HWPROBE.COM", " ?", with_video(VideoCard::kCga), false},
+        {"DIRMARK", "DIRMARK.COM", "", dirmark_machine(), true},
+        {"BATRUN usage", "BATRUN.EXE", " one", {}, false},
+        {"BATRUN child", "BATRUN.EXE", " c:\\command.com x.bat", {}, false},
+        {"BATRUN failed load", "BATRUN.EXE", " c:\\command.com x.bat", failing_exec(), false},
     };
 }
 
@@ -196,7 +157,14 @@ TEST(RegisterContract, EveryCallSurvivesEachChangeItsServiceMayMake) {
         plain.contract_changes = 0;
         const ContractRun reference = run(s, plain);
         const std::string expected = observed(*reference.run);
-        for (const ServiceId service : s.services) {
+        std::vector<ServiceId> services;
+        for (const ServiceId call : reference.run->machine.records().service_calls)
+            if (std::find(services.begin(), services.end(), call) == services.end())
+                services.push_back(call);
+        // Every program's start code asks for the DOS version first.
+        ASSERT_FALSE(services.empty()) << s.name << ": no call recorded";
+        EXPECT_EQ(services.front(), (ServiceId{0x21, 0x30})) << s.name;
+        for (const ServiceId service : services) {
             for (const Change& change : kChanges) {
                 if (change.video_only && service.number != 0x10) continue;
                 model::MachineConfig config = s.config;

@@ -7,6 +7,7 @@
 #include "model/arena.h"
 #include "model/environment.h"
 #include "program_run.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -173,10 +174,7 @@ const StartCase kStartCases[] = {
      model::Ending::kExit, 255, kOldCpu},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, StartCode, testing::ValuesIn(kStartCases),
-                         [](const testing::TestParamInfo<StartCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, StartCode, testing::ValuesIn(kStartCases), CaseName());
 
 // DOS starts a .COM in a block of 64 KB with SP=FFFEh, 2 mod 4, and below 64 KB at the block's
 // top, 0 mod 16: the compiled code must see the same alignment in both. Its first BIOS call

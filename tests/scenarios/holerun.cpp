@@ -13,10 +13,10 @@
 // block above it do not lie one after the other, 3 when the program's process header is not in the
 // hole.
 #include "platform/command_line.h"
-#include "platform/exec_parameters.h"
 #include "platform/program.h"
 #include "platform/services.h"
 #include "platform/text_stream.h"
+#include "tests/software_interrupt/software_interrupt.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "platform/program.h"
 #include "platform/services.h"
 #include "platform/text_stream.h"
+#include "tests/software_interrupt/software_interrupt.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 // DOS 2 primary interpreter's, and no block of its own lies above its block, so a program that
 // looks for its parent's environment finds none. Only real DOS provides the services it uses.
 #include "platform/command_line.h"
-#include "platform/exec_parameters.h"
 #include "platform/program.h"
 #include "platform/services.h"
 #include "platform/text_stream.h"
+#include "tests/software_interrupt/software_interrupt.h"
 
 namespace {
 

@@ -6,24 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
 #include "dirmark/locator.h"
+#include "host_machine.h"
 #include "model/loader.h"
-#include "model/machine.h"
 #include "tests/dirmark_cases.h"
 
 // The arena of `blocks`, a one-byte program loaded into its first free block with `tail`, and the
 // locator's state as the tool starts with it.
-class DirmarkMachine {
+class DirmarkMachine : public HostMachine {
 public:
     explicit DirmarkMachine(
         const std::vector<model::LaidBlock>& blocks = dirmark_test::plain_layout(),
         model::MachineConfig config = {}, model::Named named = model::Named::kEnvironment,
         std::string_view tail = "")
-        : machine(dirmark_test::dirmark_config(std::move(config))) {
+        : HostMachine(dirmark_test::dirmark_config(std::move(config)), Unloaded{}) {
         headers = model::lay_out_parent(
-            machine, blocks, [this, tail] { model::load_program(machine, {0xc3}, tail); }, named);
-        platform::host::attach(machine);
+            machine, blocks, [this, tail] { load_program(tail); }, named);
         dirmark::parent_environment = {};
     }
 
@@ -37,10 +35,5 @@ public:
         machine.memory().write_bytes(environment_address(), bytes);
     }
 
-    // The host backend calls the model's services directly: a service it lacks, or a vector
-    // that no longer points at one, shows only here.
-    ~DirmarkMachine() { EXPECT_EQ(machine.records().fault, ""); }
-
-    model::Machine machine;
     std::vector<uint16_t> headers;
 };

@@ -17,9 +17,8 @@
 class HostMachine {
 public:
     explicit HostMachine(model::MachineConfig config = {}, std::string_view tail = "")
-        : machine(std::move(config)) {
-        model::load_program(machine, {0xc3}, tail);
-        platform::host::attach(machine);
+        : HostMachine(std::move(config), Unloaded{}) {
+        load_program(tail);
     }
 
     // The host backend calls the model's services directly: a service it lacks, or a vector
@@ -27,6 +26,15 @@ public:
     ~HostMachine() { EXPECT_EQ(machine.records().fault, ""); }
 
     model::Machine machine;
+
+protected:
+    // A machine the services act on, whose program a derived fixture loads (load_program) once
+    // it has laid out what lies below it.
+    struct Unloaded {};
+    HostMachine(model::MachineConfig config, Unloaded) : machine(std::move(config)) {
+        platform::host::attach(machine);
+    }
+    void load_program(std::string_view tail) { model::load_program(machine, {0xc3}, tail); }
 };
 
 inline model::MachineConfig with_environment(std::vector<std::string> variables) {

@@ -4,6 +4,7 @@
 #include "host_machine.h"
 #include "platform/services.h"
 #include "tests/interrupt_answer.h"
+#include "tests/software_interrupt/software_interrupt.h"
 
 namespace {
 

@@ -5,13 +5,16 @@
 
 #include "host_machine.h"
 #include "hwprobe/hwprobe.h"
+#include "hwprobe/own_environment.h"
 #include "platform/services.h"
 #include "tests/golden_screen.h"
 
 namespace {
 
-std::string screen_for(const hwprobe::ProbeCodes& codes, std::vector<std::string> environment) {
+// The report of `codes` with COMSPEC as `environment` has it.
+std::string screen_for(hwprobe::ProbeCodes codes, std::vector<std::string> environment) {
     HostMachine host{with_environment(std::move(environment))};
+    codes.comspec = hwprobe::find_environment_variable("COMSPEC");
     hwprobe::print_help_and_report(codes);
     return host.machine.output(platform::kStandardOutput);
 }
@@ -65,21 +68,21 @@ TEST(Report, Lines_FormatTheCodes) {
     };
     const std::string long_value(100, 'X');
     const Case cases[] = {
-        {{1, 2, 3, 4, 5, 6, 640},
+        {{1, 2, 3, 4, 5, 6, 640, {}},
          {"COMSPEC=C:\\COMMAND.COM"},
          {"A -       Adapter :  1", "C -       Comspec :  2  (C:\\COMMAND.COM)",
           "D -       Monitor :  3", "M -         Mouse :  4", "S - System Memory :  5  ( 640K)",
           "V -  Video Memory :  6"}},
-        {{99, 99, 99, 2, 99, 99, 1024},
+        {{99, 99, 99, 2, 99, 99, 1024, {}},
          {"PATH=C:\\"},
          {"A -       Adapter : 99", "C -       Comspec : 99  ((null))", "D -       Monitor : 99",
           "M -         Mouse :  2", "S - System Memory : 99  (1024K)", "V -  Video Memory : 99"}},
-        {{9, 26, 1, 1, 4, 1, 10000},
+        {{9, 26, 1, 1, 4, 1, 10000, {}},
          {"COMSPEC=" + long_value},
          {"A -       Adapter :  9", "C -       Comspec : 26  (" + long_value + ")",
           "D -       Monitor :  1", "M -         Mouse :  1", "S - System Memory :  4  (10000K)",
           "V -  Video Memory :  1"}},
-        {{6, 99, 6, 1, 99, 5, -1},
+        {{6, 99, 6, 1, 99, 5, -1, {}},
          {"COMSPEC="},
          {"A -       Adapter :  6", "C -       Comspec : 99  ()", "D -       Monitor :  6",
           "M -         Mouse :  1", "S - System Memory : 99  (  -1K)", "V -  Video Memory :  5"}},

@@ -1,5 +1,5 @@
-// The mouse and memory probes.
-#include "hwprobe/probes.h"
+// The mouse probe.
+#include "hwprobe/mouse.h"
 
 #include "platform/services.h"
 
@@ -11,10 +11,6 @@ uint16_t mouse_reset_status() {
     const platform::FarAddress vector{0, dos_layout::kMouseInterrupt * 4};
     if ((platform::read_word(vector) | platform::read_word(vector.advanced(2))) == 0) return 0;
     return platform::mouse_reset();
-}
-
-uint16_t bios_memory_kb() {
-    return platform::memory_size_kb();
 }
 
 } // namespace hwprobe
