@@ -31,9 +31,10 @@ void report_unknown_argument(const char* text, uint16_t length) {
     char* const tail = own_data(ProgramSegmentPrefix::kTailText);
     uint8_t shown = own_tail_length();
     if (shown > kShownTail) shown = kShownTail;
+    // The line break as one word: CR in its low byte, which x86 keeps first.
+    const uint16_t line_break = '\r' | '\n' << 8;
+    __builtin_memcpy(tail + shown, &line_break, 2);
     __builtin_memcpy(tail - length, text, length);
-    tail[shown] = '\r';
-    tail[shown + 1] = '\n';
     write_handle(kStandardError, tail - length, uint16_t(length + shown + 2));
 }
 
