@@ -47,12 +47,6 @@ constexpr char kHelp[] =
 
 constexpr char kRefusal[] = "DIRMARK: unknown argument";
 
-char* copy_text(char* destination, const char* text) {
-    while ((*destination = *text++) != '\0')
-        ++destination;
-    return destination;
-}
-
 // Stores `text`, or says on standard error that it found no room; true when it was stored.
 bool store(char* text) {
     if (put_variable(text) == 0) return true;
@@ -83,7 +77,7 @@ int16_t run() {
 
     const uint8_t drive = platform::current_drive();
     char* const text = platform::own_data(kTextBuffer);
-    copy_text(text, kDirectoryName);
+    __builtin_memcpy(text, kDirectoryName, sizeof kDirectoryName - 1);
     if (!platform::current_directory(uint8_t(drive + 1), kPathBuffer)) return kNoDirectory;
     const char* const path = platform::own_data(kPathBuffer);
     for (uint16_t length = 0; path[length] != '\0';)
