@@ -47,12 +47,18 @@ constexpr char kHelp[] =
 
 constexpr char kRefusal[] = "DIRMARK: unknown argument";
 
+// Writes `text` to standard error, where every message of DIRMARK goes; one call for them all
+// takes less code than passing the handle at each.
+[[gnu::noinline]] void say(const char* text) {
+    platform::write_text(kStandardError, text);
+}
+
 // Stores `text`, or says on standard error that it found no room; true when it was stored.
 bool store(char* text) {
     if (put_variable(text) == 0) return true;
-    platform::write_text(kStandardError, "No room in environment for ");
-    platform::write_text(kStandardError, text);
-    platform::write_text(kStandardError, "\n");
+    say("No room in environment for ");
+    say(text);
+    say("\n");
     return false;
 }
 
@@ -69,9 +75,9 @@ int16_t run() {
         platform::report_unknown_argument(kRefusal);
         return kUnknownArgument;
     }
-    if (option == platform::kNoWord) platform::write_text(kStandardError, kBanner.bytes);
+    if (option == platform::kNoWord) say(kBanner.bytes);
     if (find_parent_environment() == 0) {
-        platform::write_text(kStandardError, "Sorry can't find Parent environment.\n");
+        say("Sorry can't find Parent environment.\n");
         return kNoParentEnvironment;
     }
 
