@@ -53,13 +53,13 @@ constexpr char kRefusal[] = "DIRMARK: unknown argument";
     platform::write_text(kStandardError, text);
 }
 
-// Stores `text`, or says on standard error that it found no room; true when it was stored.
-bool store(char* text) {
-    if (put_variable(text) == 0) return true;
+// Stores `text`, or says on standard error that it found no room: kStored or kNoRoom.
+int16_t store(char* text) {
+    if (put_variable(text) == 0) return kStored;
     say("No room in environment for ");
     say(text);
     say("\n");
-    return false;
+    return kNoRoom;
 }
 
 } // namespace
@@ -91,9 +91,11 @@ int16_t run() {
 
     char drive_text[] = "DRV=?:";
     drive_text[4] = char('A' + drive);
-    bool stored = store(drive_text);
-    stored &= store(text);
-    return stored ? kStored : kNoRoom;
+    // Both are stored, whatever the first one's status; either one's kNoRoom is the result.
+    static_assert(kStored == 0, "kStored | kNoRoom must be kNoRoom");
+    int16_t status = store(drive_text);
+    status |= store(text);
+    return status;
 }
 
 } // namespace dirmark
