@@ -25,6 +25,11 @@ constexpr uint16_t kPathLimit = 79 - 3;
 constexpr char kDirectoryName[] = "CWD=\\";
 constexpr uint16_t kTextBuffer = platform::ProgramSegmentPrefix::kTailLength;
 constexpr uint16_t kPathBuffer = kTextBuffer + sizeof kDirectoryName - 1;
+// DRV's text, its letter filled in, is built in the first file control block of the process
+// header, which DOS filled from the command tail and nothing reads.
+constexpr auto& kDriveText = "DRV=?:";
+constexpr uint16_t kDriveBuffer = platform::ProgramSegmentPrefix::kFcb1;
+static_assert(kDriveBuffer + sizeof kDriveText <= kTextBuffer, "DRV's text would reach CWD's");
 
 // The banner: the program and its version, the notice the other tools show, what it does; joined
 // at compile time, so that one call writes it.
@@ -89,7 +94,8 @@ int16_t run() {
     for (uint16_t length = 0; path[length] != '\0';)
         if (++length == kPathLimit) return kNoDirectory;
 
-    char drive_text[] = "DRV=?:";
+    char* const drive_text = platform::own_data(kDriveBuffer);
+    __builtin_memcpy(drive_text, kDriveText, sizeof kDriveText);
     drive_text[4] = char('A' + drive);
     // Both are stored, whatever the first one's status; either one's kNoRoom is the result.
     static_assert(kStored == 0, "kStored | kNoRoom must be kNoRoom");
