@@ -46,7 +46,7 @@ constexpr bool holds_no_packed_blanks() {
 static_assert(holds_no_packed_blanks(), "the banner would be written with a packed run of blanks");
 
 constexpr char kHelp[] =
-    "DIRMARK " BATTOOLS_VERSION " sets DRV and CWD in the environment of its command interpreter.\n"
+    "DIRMARK " BATTOOLS_VERSION " sets DRV and CWD to the current drive and directory.\n"
     "Usage: DIRMARK [/Q]   (/Q: no banner)\n"
     "Exit status: 0 set, 1 no room, 2 no environment, 3 no directory, 99 usage\n";
 
