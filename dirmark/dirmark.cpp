@@ -21,15 +21,22 @@ using platform::kStandardError;
 constexpr uint16_t kPathLimit = 79 - 3;
 // CWD's text is built where DOS function 47h writes the path: in our process header's command
 // tail area, which is ours and which nothing reads after the help check, the one buffer that
-// both the real and the modelled DOS can fill. The path lands right after "CWD=\".
-constexpr char kDirectoryName[] = "CWD=\\";
+// both the real and the modelled DOS can fill. The path lands right after "CWD=\". DRV's text,
+// its letter filled in, lies right before CWD's, over the end of the second file control block,
+// which DOS filled from the tail and nothing reads: one copy writes the start of both.
+constexpr auto& kNames = "DRV=?:\0CWD=\\";
+// DRV's text with its NUL: the bytes before CWD's.
+constexpr uint16_t kDriveBytes = [] {
+    uint16_t bytes = 1;
+    while (kNames[bytes - 1] != '\0')
+        ++bytes;
+    return bytes;
+}();
 constexpr uint16_t kTextBuffer = platform::ProgramSegmentPrefix::kTailLength;
-constexpr uint16_t kPathBuffer = kTextBuffer + sizeof kDirectoryName - 1;
-// DRV's text, its letter filled in, is built in the first file control block of the process
-// header, which DOS filled from the command tail and nothing reads.
-constexpr auto& kDriveText = "DRV=?:";
-constexpr uint16_t kDriveBuffer = platform::ProgramSegmentPrefix::kFcb1;
-static_assert(kDriveBuffer + sizeof kDriveText <= kTextBuffer, "DRV's text would reach CWD's");
+constexpr uint16_t kDriveBuffer = kTextBuffer - kDriveBytes;
+constexpr uint16_t kPathBuffer = kDriveBuffer + sizeof kNames - 1;
+static_assert(kDriveBuffer >= platform::ProgramSegmentPrefix::kFcb2,
+              "DRV's text would reach the first file control block");
 
 // The banner: the program and its version, the notice the other tools show, what it does; joined
 // at compile time, so that one call writes it.
@@ -87,20 +94,18 @@ int16_t run() {
     }
 
     const uint8_t drive = platform::current_drive();
-    char* const text = platform::own_data(kTextBuffer);
-    __builtin_memcpy(text, kDirectoryName, sizeof kDirectoryName - 1);
+    __builtin_memcpy(platform::own_data(kDriveBuffer), kNames, sizeof kNames - 1);
     if (!platform::current_directory(uint8_t(drive + 1), kPathBuffer)) return kNoDirectory;
     const char* const path = platform::own_data(kPathBuffer);
     for (uint16_t length = 0; path[length] != '\0';)
         if (++length == kPathLimit) return kNoDirectory;
 
     char* const drive_text = platform::own_data(kDriveBuffer);
-    __builtin_memcpy(drive_text, kDriveText, sizeof kDriveText);
     drive_text[4] = char('A' + drive);
     // Both are stored, whatever the first one's status; either one's kNoRoom is the result.
     static_assert(kStored == 0, "kStored | kNoRoom must be kNoRoom");
     int16_t status = store(drive_text);
-    status |= store(text);
+    status |= store(platform::own_data(kTextBuffer));
     return status;
 }
 
