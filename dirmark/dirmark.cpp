@@ -21,10 +21,22 @@ using platform::kStandardError;
 constexpr uint16_t kPathLimit = 79 - 3;
 // CWD's text is built where DOS function 47h writes the path: in our process header's command
 // tail area, which is ours and which nothing reads after the help check, the one buffer that
-// both the real and the modelled DOS can fill. The path lands right after "CWD=\".
-constexpr char kDirectoryName[] = "CWD=\\";
+// both the real and the modelled DOS can fill. The path lands right after "CWD=\". DRV's text,
+// its letter filled in, lies right before CWD's, over the end of the second file control block,
+// which DOS filled from the tail and nothing reads: one copy writes the start of both.
+constexpr auto& kNames = "DRV=?:\0CWD=\\";
+// DRV's text with its NUL: the bytes before CWD's.
+constexpr uint16_t kDriveBytes = [] {
+    uint16_t bytes = 1;
+    while (kNames[bytes - 1] != '\0')
+        ++bytes;
+    return bytes;
+}();
 constexpr uint16_t kTextBuffer = platform::ProgramSegmentPrefix::kTailLength;
-constexpr uint16_t kPathBuffer = kTextBuffer + sizeof kDirectoryName - 1;
+constexpr uint16_t kDriveBuffer = kTextBuffer - kDriveBytes;
+constexpr uint16_t kPathBuffer = kDriveBuffer + sizeof kNames - 1;
+static_assert(kDriveBuffer >= platform::ProgramSegmentPrefix::kFcb2,
+              "DRV's text would reach the first file control block");
 
 // The banner: the program and its version, the notice the other tools show, what it does; joined
 // at compile time, so that one call writes it.
@@ -41,25 +53,25 @@ constexpr bool holds_no_packed_blanks() {
 static_assert(holds_no_packed_blanks(), "the banner would be written with a packed run of blanks");
 
 constexpr char kHelp[] =
-    "DIRMARK " BATTOOLS_VERSION " sets DRV and CWD in the environment of its command interpreter.\n"
+    "DIRMARK " BATTOOLS_VERSION " sets DRV and CWD to the current drive and directory.\n"
     "Usage: DIRMARK [/Q]   (/Q: no banner)\n"
     "Exit status: 0 set, 1 no room, 2 no environment, 3 no directory, 99 usage\n";
 
 constexpr char kRefusal[] = "DIRMARK: unknown argument";
 
-char* copy_text(char* destination, const char* text) {
-    while ((*destination = *text++) != '\0')
-        ++destination;
-    return destination;
+// Writes `text` to standard error, where every message of DIRMARK goes; one call for them all
+// takes less code than passing the handle at each.
+[[gnu::noinline]] void say(const char* text) {
+    platform::write_text(kStandardError, text);
 }
 
-// Stores `text`, or says on standard error that it found no room; true when it was stored.
-bool store(char* text) {
-    if (put_variable(text) == 0) return true;
-    platform::write_text(kStandardError, "No room in environment for ");
-    platform::write_text(kStandardError, text);
-    platform::write_text(kStandardError, "\n");
-    return false;
+// Stores `text`, or says on standard error that it found no room: kStored or kNoRoom.
+int16_t store(char* text) {
+    if (put_variable(text) == 0) return kStored;
+    say("No room in environment for ");
+    say(text);
+    say("\n");
+    return kNoRoom;
 }
 
 } // namespace
@@ -75,25 +87,26 @@ int16_t run() {
         platform::report_unknown_argument(kRefusal);
         return kUnknownArgument;
     }
-    if (option == platform::kNoWord) platform::write_text(kStandardError, kBanner.bytes);
+    if (option == platform::kNoWord) say(kBanner.bytes);
     if (find_parent_environment() == 0) {
-        platform::write_text(kStandardError, "Sorry can't find Parent environment.\n");
+        say("Sorry can't find Parent environment.\n");
         return kNoParentEnvironment;
     }
 
     const uint8_t drive = platform::current_drive();
-    char* const text = platform::own_data(kTextBuffer);
-    copy_text(text, kDirectoryName);
+    __builtin_memcpy(platform::own_data(kDriveBuffer), kNames, sizeof kNames - 1);
     if (!platform::current_directory(uint8_t(drive + 1), kPathBuffer)) return kNoDirectory;
     const char* const path = platform::own_data(kPathBuffer);
     for (uint16_t length = 0; path[length] != '\0';)
         if (++length == kPathLimit) return kNoDirectory;
 
-    char drive_text[] = "DRV=?:";
+    char* const drive_text = platform::own_data(kDriveBuffer);
     drive_text[4] = char('A' + drive);
-    bool stored = store(drive_text);
-    stored &= store(text);
-    return stored ? kStored : kNoRoom;
+    // Both are stored, whatever the first one's status; either one's kNoRoom is the result.
+    static_assert(kStored == 0, "kStored | kNoRoom must be kNoRoom");
+    int16_t status = store(drive_text);
+    status |= store(platform::own_data(kTextBuffer));
+    return status;
 }
 
 } // namespace dirmark

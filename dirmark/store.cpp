@@ -55,8 +55,8 @@ char upcase_letter(char c) {
 }
 
 int16_t index_of_char(const char* text, char c) {
-    for (int16_t i = 0; text[i] != '\0'; ++i)
-        if (text[i] == c) return i;
+    for (const char* p = text; *p != '\0'; ++p)
+        if (*p == c) return int16_t(p - text);
     return -1;
 }
 

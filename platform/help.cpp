@@ -29,11 +29,15 @@ void report_unknown_argument(const char* text, uint16_t length) {
     // control blocks and the length byte, which nothing reads any more, and the line break right
     // after it, inside the process header: a longer tail is named by its first 125 characters.
     char* const tail = own_data(ProgramSegmentPrefix::kTailText);
-    uint8_t shown = own_tail_length();
+    // The length byte read afresh (volatile), not kept in a register through the first word's
+    // scan, which then runs short of byte registers and takes more code than this second read.
+    uint8_t shown =
+        *reinterpret_cast<volatile uint8_t*>(own_data(ProgramSegmentPrefix::kTailLength));
     if (shown > kShownTail) shown = kShownTail;
+    // The line break as one word: CR in its low byte, which x86 keeps first.
+    const uint16_t line_break = '\r' | '\n' << 8;
+    __builtin_memcpy(tail + shown, &line_break, 2);
     __builtin_memcpy(tail - length, text, length);
-    tail[shown] = '\r';
-    tail[shown + 1] = '\n';
     write_handle(kStandardError, tail - length, uint16_t(length + shown + 2));
 }
 

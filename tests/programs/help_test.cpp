@@ -12,7 +12,7 @@ namespace {
 
 const std::string kDirmarkHelp =
     std::string("DIRMARK ") + BATTOOLS_VERSION +
-    " sets DRV and CWD in the environment of its command interpreter.\r\n"
+    " sets DRV and CWD to the current drive and directory.\r\n"
     "Usage: DIRMARK [/Q]   (/Q: no banner)\r\n"
     "Exit status: 0 set, 1 no room, 2 no environment, 3 no directory, 99 usage\r\n";
 const std::string kTopdiskHelp = std::string("TOPDISK ") + BATTOOLS_VERSION +

@@ -28,7 +28,7 @@ dos_run "$DOS_MACHINE" "$work" TEST.BAT || dos_finish
 
 version=$(dos_version)
 dos_expect_lines "$work/DIRMARK.TXT" \
-    "DIRMARK $version sets DRV and CWD in the environment of its command interpreter." \
+    "DIRMARK $version sets DRV and CWD to the current drive and directory." \
     'Usage: DIRMARK [/Q]   (/Q: no banner)' \
     'Exit status: 0 set, 1 no room, 2 no environment, 3 no directory, 99 usage'
 dos_expect_lines "$work/TOPDISK.TXT" "TOPDISK $version makes the last valid drive current." \
