@@ -3,6 +3,7 @@
 
 #include "dirmark/locator.h"
 #include "dirmark/store.h"
+#include "dos_layout/dos_layout.h"
 #include "platform/authorship.h"
 #include "platform/help.h"
 #include "platform/packed_text.h"
@@ -23,7 +24,7 @@ constexpr uint16_t kPathLimit = 79 - 3;
 // tail area, which is ours and which nothing reads after the help check, the one buffer that
 // both the real and the modelled DOS can fill. The path lands right after "CWD=\".
 constexpr char kDirectoryName[] = "CWD=\\";
-constexpr uint16_t kTextBuffer = platform::ProgramSegmentPrefix::kTailLength;
+constexpr uint16_t kTextBuffer = dos_layout::ProgramSegmentPrefix::kTailLength.offset;
 constexpr uint16_t kPathBuffer = kTextBuffer + sizeof kDirectoryName - 1;
 
 // The banner: the program and its version, the notice the other tools show, what it does; joined

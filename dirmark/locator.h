@@ -1,7 +1,7 @@
 // Finds the parent command interpreter's environment block in the DOS memory arena and measures it.
 #pragma once
 
-#include "platform/types.h"
+#include "dos_layout/dos_layout.h"
 
 namespace dirmark {
 
@@ -20,7 +20,7 @@ extern ParentEnvironment parent_environment;
 uint16_t find_parent_environment();
 
 // environment_segment:0000, or the null address when the block is not found.
-platform::FarAddress environment_pointer();
+dos_layout::FarAddress environment_pointer();
 
 // The bytes the block can hold, after asking DOS to enlarge it; 0 when the block is not found.
 uint16_t environment_capacity();

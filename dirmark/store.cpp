@@ -2,11 +2,12 @@
 #include "dirmark/store.h"
 
 #include "dirmark/locator.h"
+#include "dos_layout/dos_layout.h"
 #include "platform/services.h"
 
 namespace dirmark {
 
-using platform::FarAddress;
+using dos_layout::FarAddress;
 using platform::read_byte;
 using platform::write_byte;
 

@@ -1,13 +1,14 @@
 // Looks up, sets, replaces and deletes variables in the parent's environment block, in place.
 #pragma once
 
+#include "dos_layout/dos_layout.h"
 #include "platform/services.h"
 
 namespace dirmark {
 
 // The address of the value of the first entry named exactly `name` (no '='), or the null address
 // when the block is not found, holds no list end within its capacity, or has no such entry.
-platform::FarAddress find_variable(const char* name);
+dos_layout::FarAddress find_variable(const char* name);
 
 // Stores `text` (normally NAME=value, NAME upper-cased in place from a to z): an entry of that
 // name is removed, and the text is appended unless its value is empty. A text without '=' is
@@ -20,13 +21,13 @@ int16_t put_variable(char* text);
 // passed whole, a far address costs more code than their loops.
 uint16_t string_length(const char* text);
 
-[[gnu::always_inline]] inline bool name_matches(const char* name, platform::FarAddress s) {
+[[gnu::always_inline]] inline bool name_matches(const char* name, dos_layout::FarAddress s) {
     for (; *name != '\0'; ++name, s = s.advanced(1))
         if (uint8_t(*name) != platform::read_byte(s)) return false;
     return true;
 }
 
-[[gnu::always_inline]] inline uint16_t far_string_length(platform::FarAddress s) {
+[[gnu::always_inline]] inline uint16_t far_string_length(dos_layout::FarAddress s) {
     uint16_t length = 0;
     while (platform::read_byte(s.advanced(length)) != 0)
         ++length;

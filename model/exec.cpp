@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "dos_layout/dos_layout.h"
 #include "model/fcb.h"
 #include "model/layout.h"
 

@@ -1,9 +1,12 @@
 // The first word of a command tail, the DOS way: /? asks for help, /X is an option.
 #pragma once
 
-#include "platform/types.h"
+#include "dos_layout/dos_layout.h"
 
 namespace platform {
+
+// The header whose command tail these functions read.
+using dos_layout::ProgramSegmentPrefix;
 
 // What first_option() answers for a tail without a word, and for one whose first word is no
 // option; neither is a character that follows a slash.
@@ -31,7 +34,8 @@ void report_unknown_argument(const char* text, uint16_t length);
 // The same for the tool's fixed `text`, which must fit between the first file control block and
 // the tail.
 template <uint16_t Size> void report_unknown_argument(const char (&text)[Size]) {
-    static_assert(Size - 1 <= ProgramSegmentPrefix::kTailText - ProgramSegmentPrefix::kFcb1,
+    static_assert(Size - 1 <=
+                      ProgramSegmentPrefix::kTailText.offset - ProgramSegmentPrefix::kFcb1.offset,
                   "the text would reach below the process header's file control blocks");
     report_unknown_argument(text, Size - 1);
 }

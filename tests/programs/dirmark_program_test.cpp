@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dirmark_run.h"
+#include "dos_layout/dos_layout.h"
 #include "model/hex.h"
 #include "model/layout.h"
 #include "tests/case_name.h"
@@ -216,8 +217,8 @@ TEST_P(DirmarkProgramInterpreter, Run_WritesItsEnvironmentAndNothingElse) {
     const std::vector<std::string> marked = {"COMSPEC=C:\\COMMAND.COM", "DRV=C:", "CWD=\\"};
     EXPECT_EQ(parent_variables(run), test.found ? marked : comspec);
     const uint16_t program = machine.dos().program_psp();
-    const uint16_t program_environment = machine.memory().read_word(
-        model::linear(program, dos_layout::ProgramSegmentPrefix::kEnvironmentSegment));
+    const uint16_t program_environment =
+        machine.memory().read_field(program, dos_layout::ProgramSegmentPrefix::kEnvironmentSegment);
     std::vector<std::pair<uint32_t, uint32_t>> changeable = {
         {model::linear(uint16_t(program_environment - 1), 0),
          model::linear(uint16_t(program + machine.dos().program_paragraphs()), 0)}};
