@@ -2,7 +2,9 @@
 // its own memory.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -62,6 +64,13 @@ public:
             write_byte(linear(segment, Offset), value);
         else
             write_word(linear(segment, Offset), value);
+    }
+    // A record of words as DOS lays it out at `address` (the host is little-endian, as the PC).
+    template <class Record> Record read_record(uint32_t address) const {
+        static_assert(std::endian::native == std::endian::little);
+        Record record;
+        std::memcpy(&record, read_bytes(address, sizeof record).data(), sizeof record);
+        return record;
     }
     // An area's first bytes; more than the area holds is the model's error.
     template <class Value, uint16_t Offset>
