@@ -19,6 +19,7 @@ using dirmark_test::plain_layout;
 using dirmark_test::kBanner;
 using dirmark_test::kNotFound;
 using dirmark_test::no_room;
+using dirmark_test::refusal;
 
 std::unique_ptr<ProgramRun> dirmark(std::string_view tail, model::MachineConfig config,
                                     const std::vector<model::LaidBlock>& layout = plain_layout()) {
@@ -102,12 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                              no_room("DRV=C:") + no_room("CWD=\\DOS"),
                              {"P=0123456789012345678901234"}},
                     // Any other argument is named and nothing is written.
-                    PathCase{"UnknownSwitch", kComspec, 4, 2, "DOS", " /H", 99,
-                             "DIRMARK: unknown argument /H\r\n", kComspec},
+                    PathCase{"UnknownSwitch", kComspec, 4, 2, "DOS", " /H", 99, refusal(" /H"),
+                             kComspec},
                     PathCase{"UnknownWords", kComspec, 4, 2, "DOS", " hello /x \"a b\"", 99,
-                             "DIRMARK: unknown argument hello /x \"a b\"\r\n", kComspec},
+                             refusal(" hello /x \"a b\""), kComspec},
                     PathCase{"QuietWithMoreInTheWord", kComspec, 4, 2, "DOS", " /QUIET", 99,
-                             "DIRMARK: unknown argument /QUIET\r\n", kComspec},
+                             refusal(" /QUIET"), kComspec},
                     PathCase{"RootOfD", {}, 4, 3, "", "", 0, kBanner, {"DRV=D:", "CWD=\\"}},
                     PathCase{"StoredReplaced",
                              {"CWD=\\OLD", "A=1", "DRV=X:", "Z=2"},
