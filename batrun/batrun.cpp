@@ -7,6 +7,7 @@
 #include "platform/help.h"
 #include "platform/services.h"
 #include "platform/start_only.h"
+#include "platform/text.h"
 
 namespace batrun {
 
@@ -51,10 +52,7 @@ void write_error(const char* text, uint16_t length) {
 }
 
 void write_error(const char* text) {
-    uint16_t length = 0;
-    while (text[length] != '\0')
-        ++length;
-    write_error(text, length);
+    write_error(text, platform::text_length(text));
 }
 
 // The reason for DOS error `code`, or "error N" in `buffer`.
