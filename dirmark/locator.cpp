@@ -6,7 +6,6 @@
 
 namespace dirmark {
 
-using dos_layout::FarAddress;
 using dos_layout::MemoryControlBlock;
 
 ParentEnvironment parent_environment;
@@ -115,10 +114,6 @@ uint16_t find_parent_environment() {
         if (signature() != MemoryControlBlock::kSignatureMiddle) return 0;
         if (owned_by_parent()) return take(header, true);
     }
-}
-
-FarAddress environment_pointer() {
-    return {find_parent_environment(), 0};
 }
 
 uint16_t environment_capacity() {

@@ -7,6 +7,7 @@ namespace dirmark {
 
 // The address of the value of the first entry named exactly `name` (no '='), or the null address
 // when the block is not found, holds no list end within its capacity, or has no such entry.
+// put_variable's lookup, exported as well for the tests, which read what a run stored through it.
 dos_layout::FarAddress find_variable(const char* name);
 
 // Stores `text` (normally NAME=value, NAME upper-cased in place from a to z): an entry of that
