@@ -55,7 +55,8 @@ void write_error(const char* text) {
     write_error(text, platform::text_length(text));
 }
 
-// The reason for DOS error `code`, or "error N" in `buffer`.
+// The reason for DOS error `code`, or "error N" in `buffer`. Its digits are its own: the
+// formatter's (platform/text_stream.cpp), signed and aligned, makes BATRUN larger.
 const char* reason_for(uint16_t code, char (&buffer)[12]) {
     for (const char* reason = kReasons.bytes; *reason != '\0'; reason += 2) {
         if (uint8_t(*reason) == code) return reason + 1;
