@@ -7,12 +7,13 @@
 #include "platform/help.h"
 #include "platform/services.h"
 #include "platform/start_only.h"
+#include "platform/text.h"
 
 namespace batrun {
 
 namespace {
 
-using Psp = platform::ProgramSegmentPrefix;
+using dos_layout::ProgramSegmentPrefix;
 
 // One reason of a failed load: DOS's error code and what it means to the user.
 template <uint16_t Size> struct Reason {
@@ -51,13 +52,11 @@ void write_error(const char* text, uint16_t length) {
 }
 
 void write_error(const char* text) {
-    uint16_t length = 0;
-    while (text[length] != '\0')
-        ++length;
-    write_error(text, length);
+    write_error(text, platform::text_length(text));
 }
 
-// The reason for DOS error `code`, or "error N" in `buffer`.
+// The reason for DOS error `code`, or "error N" in `buffer`. Its digits are its own: the
+// formatter's (platform/text_stream.cpp), signed and aligned, makes BATRUN larger.
 const char* reason_for(uint16_t code, char (&buffer)[12]) {
     for (const char* reason = kReasons.bytes; *reason != '\0'; reason += 2) {
         if (uint8_t(*reason) == code) return reason + 1;
@@ -88,7 +87,7 @@ const char* reason_for(uint16_t code, char (&buffer)[12]) {
 // memory that batrun gives back before EXEC, while it still reads these.
 ChildPath child_path;
 uint8_t child_path_length;
-platform::ExecParameterBlock parameter_block;
+dos_layout::ExecParameterBlock parameter_block;
 
 // The texts of prepare(), given back with its code.
 PLATFORM_START_ONLY("rodata") constexpr char kPathTooLong[] = "path too long";
@@ -108,11 +107,11 @@ PLATFORM_START_ONLY("text") bool names_batch_file(TailWord word) {
 
 } // namespace
 
-int16_t prepare(Psp psp) {
+int16_t prepare(ProgramSegmentPrefix psp) {
     // Everything is taken from the tail before the first DOS call: PSP:80h is also the default
     // disk transfer area.
-    const TailWords words =
-        split_words(platform::own_data(Psp::kTailText), platform::own_tail_length());
+    const TailWords words = split_words(platform::own_data(ProgramSegmentPrefix::kTailText),
+                                        platform::own_tail_length());
     if (platform::asks_for_help()) {
         platform::write_handle(platform::kStandardOutput, kHelp, sizeof kHelp - 1);
         return 0;
@@ -133,8 +132,8 @@ int16_t prepare(Psp psp) {
     }
     child_path_length = make_child_path(program, child_path);
     make_child_tail(words.first_two[1], platform::own_data(kChildTail));
-    parameter_block =
-        make_parameter_block(platform::own_header_word(Psp::kEnvironmentSegment), psp.segment);
+    parameter_block = make_parameter_block(
+        platform::own_header(ProgramSegmentPrefix::kEnvironmentSegment), psp.segment);
     parse_file_names();
     return kLaunch;
 }

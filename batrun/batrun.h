@@ -2,8 +2,8 @@
 // batrun keeps while the child runs.
 #pragma once
 
+#include "dos_layout/dos_layout.h"
 #include "platform/start_only.h"
-#include "platform/types.h"
 
 namespace batrun {
 
@@ -34,7 +34,7 @@ constexpr int16_t kLaunch = -1;
 // names the program and says why, 3 for a program word longer than DOS takes ("path too long")
 // and 11 for a batch file named as the program ("batch file"), which DOS would load as a .COM
 // and run its text. Runs only before the child starts: its code and texts are not kept.
-[[gnu::noinline]] PLATFORM_START_ONLY("text") int16_t prepare(platform::ProgramSegmentPrefix psp);
+[[gnu::noinline]] PLATFORM_START_ONLY("text") int16_t prepare(dos_layout::ProgramSegmentPrefix psp);
 
 // Starts the child that prepare() laid out; returns 0 when it ran, or the DOS error code after
 // "X: cannot run (file not found)" (or another reason) on standard error.

@@ -2,6 +2,7 @@
 // blocks and the execute parameter block.
 #include "batrun/child.h"
 
+#include "dos_layout/dos_layout.h"
 #include "platform/services.h"
 
 namespace batrun {
@@ -35,8 +36,8 @@ void make_child_tail(TailWord batch_file, char* area) {
     area[0] = char(length);
 }
 
-platform::ExecParameterBlock make_parameter_block(uint16_t environment_segment,
-                                                  uint16_t psp_segment) {
+dos_layout::ExecParameterBlock make_parameter_block(uint16_t environment_segment,
+                                                    uint16_t psp_segment) {
     return {environment_segment, kChildTail, psp_segment, kFcb1, psp_segment, kFcb2, psp_segment};
 }
 

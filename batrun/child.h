@@ -3,7 +3,7 @@
 #pragma once
 
 #include "batrun/words.h"
-#include "platform/types.h"
+#include "dos_layout/dos_layout.h"
 
 namespace batrun {
 
@@ -20,9 +20,9 @@ struct ChildPath {
 // tail starts one byte early, in the four bytes of the second area that batrun does not hand
 // over, so that word 2, which follows at least two bytes of word 1 and separator, only ever
 // moves towards the start.
-constexpr uint16_t kFcb1 = platform::ProgramSegmentPrefix::kFcb1;
-constexpr uint16_t kFcb2 = platform::ProgramSegmentPrefix::kFcb2;
-constexpr uint16_t kChildTail = platform::ProgramSegmentPrefix::kTailLength - 1;
+constexpr uint16_t kFcb1 = dos_layout::ProgramSegmentPrefix::kFcb1.offset;
+constexpr uint16_t kFcb2 = dos_layout::ProgramSegmentPrefix::kFcb2.offset;
+constexpr uint16_t kChildTail = dos_layout::ProgramSegmentPrefix::kTailLength.offset - 1;
 
 // The first 63 characters of `program` and a NUL; returns how many characters.
 uint8_t make_child_path(TailWord program, ChildPath& path);
@@ -33,8 +33,8 @@ uint8_t make_child_path(TailWord program, ChildPath& path);
 void make_child_tail(TailWord batch_file, char* area);
 
 // The block for the tail at kChildTail and the areas at kFcb1 and kFcb2 of `psp`.
-platform::ExecParameterBlock make_parameter_block(uint16_t environment_segment,
-                                                  uint16_t psp_segment);
+dos_layout::ExecParameterBlock make_parameter_block(uint16_t environment_segment,
+                                                    uint16_t psp_segment);
 
 // Fills the areas at kFcb1 and kFcb2 by DOS function 29h (AX = 2901h), the first from the
 // child's tail text, the second from where the first stopped.

@@ -3,6 +3,8 @@
 
 namespace batrun {
 
+// Not platform::CommandLine: batrun's words follow another rule (quotes are ordinary, every
+// byte up to 32 separates) and are taken in place, not copied out.
 TailWords split_words(const char* tail, uint8_t length) {
     // The words are read only where the count says they were found.
     TailWords words;

@@ -3,6 +3,7 @@
 
 #include "dirmark/locator.h"
 #include "dirmark/store.h"
+#include "dos_layout/dos_layout.h"
 #include "platform/authorship.h"
 #include "platform/help.h"
 #include "platform/packed_text.h"
@@ -32,10 +33,10 @@ constexpr uint16_t kDriveBytes = [] {
         ++bytes;
     return bytes;
 }();
-constexpr uint16_t kTextBuffer = platform::ProgramSegmentPrefix::kTailLength;
+constexpr uint16_t kTextBuffer = dos_layout::ProgramSegmentPrefix::kTailLength.offset;
 constexpr uint16_t kDriveBuffer = kTextBuffer - kDriveBytes;
 constexpr uint16_t kPathBuffer = kDriveBuffer + sizeof kNames - 1;
-static_assert(kDriveBuffer >= platform::ProgramSegmentPrefix::kFcb2,
+static_assert(kDriveBuffer >= dos_layout::ProgramSegmentPrefix::kFcb2.offset,
               "DRV's text would reach the first file control block");
 
 // The banner: the program and its version, the notice the other tools show, what it does; joined

@@ -6,8 +6,7 @@
 
 namespace dirmark {
 
-using platform::FarAddress;
-using platform::MemoryControlBlock;
+using dos_layout::MemoryControlBlock;
 
 ParentEnvironment parent_environment;
 
@@ -19,14 +18,14 @@ constexpr uint16_t kLargestRequest = 0x8000;
 constexpr uint16_t kLargestCapacity = 0xfff0;
 
 uint16_t parent_segment() {
-    return platform::own_header_word(platform::ProgramSegmentPrefix::kParentSegment);
+    return platform::own_header(dos_layout::ProgramSegmentPrefix::kParentSegment);
 }
 
 // A block's size in bytes, as far as 16 bits hold whole paragraphs.
 uint16_t bytes_of(uint16_t paragraphs) {
-    return paragraphs >= kLargestCapacity / platform::kParagraphBytes
+    return paragraphs >= kLargestCapacity / dos_layout::kParagraphBytes
                ? kLargestCapacity
-               : uint16_t(paragraphs * platform::kParagraphBytes);
+               : uint16_t(paragraphs * dos_layout::kParagraphBytes);
 }
 
 MemoryControlBlock header_of(uint16_t block_segment) {
@@ -39,9 +38,9 @@ MemoryControlBlock header_of(uint16_t block_segment) {
 // process that is about to end, and a DOS that frees an ended process's memory would free it: the
 // owner is written back.
 uint16_t resize_environment(uint16_t segment, uint16_t& paragraphs) {
-    const platform::ResizeAnswer answer = platform::resize_block(segment, paragraphs);
+    const dos_layout::ResizeAnswer answer = platform::resize_block(segment, paragraphs);
     paragraphs = answer.paragraphs;
-    platform::write_word(header_of(segment).at(MemoryControlBlock::kOwner), parent_segment());
+    platform::write_field(header_of(segment), MemoryControlBlock::kOwner, parent_segment());
     return answer.error;
 }
 
@@ -74,7 +73,7 @@ uint16_t list_bytes(uint16_t segment, uint16_t limit, bool strict) {
 // it; one that the walk found must hold a list.
 uint16_t take(MemoryControlBlock header, bool walked) {
     const uint16_t bytes =
-        bytes_of(platform::read_word(header.at(MemoryControlBlock::kSizeParagraphs)));
+        bytes_of(platform::read_field(header, MemoryControlBlock::kSizeParagraphs));
     if (walked && list_bytes(header.block_segment(), bytes, true) == 0) return 0;
     parent_environment = {header.block_segment(), bytes};
     return header.block_segment();
@@ -90,13 +89,14 @@ uint16_t find_parent_environment() {
     if (parent_environment.environment_segment != 0) return parent_environment.environment_segment;
     const uint16_t parent = parent_segment();
     const uint16_t named =
-        platform::read_word({parent, platform::ProgramSegmentPrefix::kEnvironmentSegment});
+        platform::read_field(dos_layout::ProgramSegmentPrefix{parent},
+                             dos_layout::ProgramSegmentPrefix::kEnvironmentSegment);
     MemoryControlBlock header = header_of(named);
     auto signature = [&header] {
-        return platform::read_byte(header.at(MemoryControlBlock::kSignature));
+        return platform::read_field(header, MemoryControlBlock::kSignature);
     };
     auto owned_by_parent = [&header, parent] {
-        return platform::read_word(header.at(MemoryControlBlock::kOwner)) == parent;
+        return platform::read_field(header, MemoryControlBlock::kOwner) == parent;
     };
     const uint8_t named_signature = signature();
     if (named != 0 && owned_by_parent() &&
@@ -106,9 +106,8 @@ uint16_t find_parent_environment() {
     header = header_of(parent);
     if (signature() != MemoryControlBlock::kSignatureMiddle || !owned_by_parent()) return 0;
     for (;;) {
-        const uint16_t next =
-            uint16_t(header.segment +
-                     platform::read_word(header.at(MemoryControlBlock::kSizeParagraphs)) + 1);
+        const uint16_t next = uint16_t(
+            header.segment + platform::read_field(header, MemoryControlBlock::kSizeParagraphs) + 1);
         // Sizes that wrap around 64 K segments would lead the walk in a circle.
         if (next <= header.segment) return 0;
         header.segment = next;
@@ -117,15 +116,11 @@ uint16_t find_parent_environment() {
     }
 }
 
-FarAddress environment_pointer() {
-    return {find_parent_environment(), 0};
-}
-
 uint16_t environment_capacity() {
     const uint16_t segment = find_parent_environment();
     if (segment == 0) return 0;
     const uint16_t size =
-        platform::read_word(header_of(segment).at(MemoryControlBlock::kSizeParagraphs));
+        platform::read_field(header_of(segment), MemoryControlBlock::kSizeParagraphs);
     uint16_t paragraphs = kLargestRequest;
     const uint16_t error = resize_environment(segment, paragraphs);
     // Granted (the memory after the block was free): the parent must not keep 512 KB for good.

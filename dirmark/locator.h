@@ -1,7 +1,7 @@
 // Finds the parent command interpreter's environment block in the DOS memory arena and measures it.
 #pragma once
 
-#include "platform/types.h"
+#include "dos_layout/dos_layout.h"
 
 namespace dirmark {
 
@@ -19,10 +19,9 @@ extern ParentEnvironment parent_environment;
 // holds a list of variables; 0 when neither is found. A found segment is kept.
 uint16_t find_parent_environment();
 
-// environment_segment:0000, or the null address when the block is not found.
-platform::FarAddress environment_pointer();
-
 // The bytes the block can hold, after asking DOS to enlarge it; 0 when the block is not found.
+// Exported for the locator's tests, which check it for each arena and each answer of DOS on its
+// own: through put_variable each would need a variable of just the size at the limit.
 uint16_t environment_capacity();
 
 // The bytes in use up to and including the closing NUL; 0 when the block is not found or its list

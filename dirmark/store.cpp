@@ -2,15 +2,33 @@
 #include "dirmark/store.h"
 
 #include "dirmark/locator.h"
+#include "dos_layout/dos_layout.h"
 #include "platform/services.h"
+#include "platform/text.h"
 
 namespace dirmark {
 
-using platform::FarAddress;
+using dos_layout::FarAddress;
 using platform::read_byte;
+using platform::text_length;
 using platform::write_byte;
 
 namespace {
+
+// The far routines the others are made of, inlined wherever they are used: passed whole, a far
+// address costs more code than their loops.
+[[gnu::always_inline]] inline bool name_matches(const char* name, FarAddress s) {
+    for (; *name != '\0'; ++name, s = s.advanced(1))
+        if (uint8_t(*name) != read_byte(s)) return false;
+    return true;
+}
+
+[[gnu::always_inline]] inline uint16_t far_string_length(FarAddress s) {
+    uint16_t length = 0;
+    while (read_byte(s.advanced(length)) != 0)
+        ++length;
+    return length;
+}
 
 // Shifts every string after the entry at `start` down over it; the NUL written last closes the
 // list, so removing the only string leaves an empty list.
@@ -27,7 +45,7 @@ void remove_entry(FarAddress start) {
 
 // Writes the text and two NULs over the closing NUL, when it fits within the capacity.
 int16_t append(const char* text) {
-    const uint16_t length = string_length(text);
+    const uint16_t length = text_length(text);
     if (uint16_t(length + 1) > environment_free()) return -1;
     const FarAddress destination = {find_parent_environment(), uint16_t(environment_used() - 1)};
     // The text's own NUL ends the new entry; one more closes the list.
@@ -35,15 +53,6 @@ int16_t append(const char* text) {
         write_byte(destination.advanced(i), uint8_t(text[i]));
     write_byte(destination.advanced(uint16_t(length + 1)), 0);
     return 0;
-}
-
-} // namespace
-
-uint16_t string_length(const char* text) {
-    uint16_t length = 0;
-    while (text[length] != '\0')
-        ++length;
-    return length;
 }
 
 bool is_lower_letter(char c) {
@@ -60,11 +69,13 @@ int16_t index_of_char(const char* text, char c) {
     return -1;
 }
 
+} // namespace
+
 FarAddress find_variable(const char* name) {
     // Only a block whose list ends within its capacity is read: then every string below ends
     // before that end.
     if (environment_used() == 0) return {};
-    const uint16_t length = string_length(name);
+    const uint16_t length = text_length(name);
     for (FarAddress entry = {find_parent_environment(), 0}; read_byte(entry) != 0;
          entry = entry.advanced(uint16_t(far_string_length(entry) + 1))) {
         if (name_matches(name, entry) && read_byte(entry.advanced(length)) == '=')
@@ -84,7 +95,7 @@ int16_t put_variable(char* text) {
         text[equals] = '=';
         if (!old.is_null()) {
             const char* const value = text + equals + 1;
-            const uint16_t value_length = string_length(value);
+            const uint16_t value_length = text_length(value);
             const uint16_t old_length = far_string_length(old);
             // One byte more than the append needs after the removal: a replacement never leaves
             // the block exactly full. A full block that already holds the value needs nothing.

@@ -20,24 +20,12 @@ struct FarAddress {
 
 constexpr uint16_t kParagraphBytes = 16;
 
-// The 256-byte process header at the start of every program's memory block.
-struct ProgramSegmentPrefix {
-    static constexpr uint16_t kSizeBytes = 0x100;
-    static constexpr uint16_t kParagraphs = kSizeBytes / kParagraphBytes;
-    static constexpr uint16_t kBlockEndSegment = 0x02;    // first segment past the block
-    static constexpr uint16_t kParentSegment = 0x16;      // process header of the parent
-    static constexpr uint16_t kHandles = 0x18;            // the 20-byte job file table
-    static constexpr uint16_t kEnvironmentSegment = 0x2C; // the program's environment block
-    static constexpr uint16_t kDosCall = 0x50;            // INT 21h, RETF
-    static constexpr uint16_t kFcb1 = 0x5C;               // first file control block
-    static constexpr uint16_t kFcb2 = 0x6C;               // second file control block
-    static constexpr uint16_t kTailLength = 0x80;         // length of the command tail
-    static constexpr uint16_t kTailText = 0x81;           // command tail, ended by CR
-    static constexpr uint16_t kTailCapacity = 127;
-
-    uint16_t segment;
-
-    FarAddress at(uint16_t offset) const { return {segment, offset}; }
+// A field of one of the records below: where it lies from the record's start and, through its
+// type, how wide it is (a byte, a word, or an area of bytes).
+template <typename Value, uint16_t Offset> struct Field {
+    using Type = Value;
+    static constexpr uint16_t offset = Offset;
+    static constexpr uint16_t bytes = sizeof(Value);
 };
 
 // Drive byte, eight name and three extension characters: what function 29h writes.
@@ -46,30 +34,49 @@ constexpr uint8_t kFcbNameBytes = 12;
 // header.
 constexpr uint8_t kFcbAreaBytes = 16;
 
+// The 256-byte process header at the start of every program's memory block.
+struct ProgramSegmentPrefix {
+    static constexpr uint16_t kSizeBytes = 0x100;
+    static constexpr uint16_t kParagraphs = kSizeBytes / kParagraphBytes;
+    static constexpr uint16_t kTailCapacity = 127;
+    static constexpr Field<uint8_t[2], 0x00> kTerminateCall{};     // INT 20h
+    static constexpr Field<uint16_t, 0x02> kBlockEndSegment{};     // first segment past the block
+    static constexpr Field<uint16_t, 0x16> kParentSegment{};       // process header of the parent
+    static constexpr Field<uint8_t[20], 0x18> kHandles{};          // the job file table
+    static constexpr Field<uint16_t, 0x2C> kEnvironmentSegment{};  // the program's environment
+    static constexpr Field<uint8_t[3], 0x50> kDosCall{};           // INT 21h, RETF
+    static constexpr Field<uint8_t[kFcbAreaBytes], 0x5C> kFcb1{};  // first file control block
+    static constexpr Field<uint8_t[kFcbAreaBytes], 0x6C> kFcb2{};  // second file control block
+    static constexpr Field<uint8_t, 0x80> kTailLength{};           // length of the command tail
+    static constexpr Field<char[kTailCapacity], 0x81> kTailText{}; // command tail, ended by CR
+
+    uint16_t segment;
+};
+
 // The 16-byte header in front of every block of the DOS memory arena.
 struct MemoryControlBlock {
     static constexpr uint8_t kSignatureMiddle = 'M';
     static constexpr uint8_t kSignatureLast = 'Z';
     static constexpr uint16_t kFreeOwner = 0;
-    static constexpr uint16_t kSignature = 0x00;      // 'M', or 'Z' for the last block
-    static constexpr uint16_t kOwner = 0x01;          // owning process header, 0 when free
-    static constexpr uint16_t kSizeParagraphs = 0x03; // block size, header excluded
-    static constexpr uint16_t kName = 0x08;           // program name (DOS 4 and later)
-    static constexpr uint16_t kNameBytes = 8;
+    static constexpr Field<uint8_t, 0x00> kSignature{};       // 'M', or 'Z' for the last block
+    static constexpr Field<uint16_t, 0x01> kOwner{};          // owning process header, 0 when free
+    static constexpr Field<uint16_t, 0x03> kSizeParagraphs{}; // block size, header excluded
+    static constexpr Field<char[8], 0x08> kName{};            // program name (DOS 4 and later)
 
     uint16_t segment;
 
-    FarAddress at(uint16_t offset) const { return {segment, offset}; }
     uint16_t block_segment() const { return uint16_t(segment + 1); }
 };
 
 // The fields of the BIOS data area that the BIOS keeps beside its answers to 11h, 12h and 10h.
 struct BiosDataArea {
     static constexpr uint16_t kSegment = 0x0040;
-    static constexpr uint16_t kEquipment = 0x10; // the equipment word, as interrupt 11h answers
-    static constexpr uint16_t kMemoryKb = 0x13;  // conventional memory, as interrupt 12h answers
-    static constexpr uint16_t kVideoMode = 0x49; // the current video mode
-    static constexpr uint16_t kCrtcPort = 0x63;  // the display controller's index port
+    static constexpr Field<uint16_t, 0x10> kEquipment{}; // the equipment word, as 11h answers
+    static constexpr Field<uint16_t, 0x13> kMemoryKb{};  // conventional memory, as 12h answers
+    static constexpr Field<uint8_t, 0x49> kVideoMode{};  // the current video mode
+    static constexpr Field<uint16_t, 0x63> kCrtcPort{};  // the display controller's index port
+
+    uint16_t segment = kSegment;
 };
 
 // The FLAGS bits.

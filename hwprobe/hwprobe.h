@@ -7,7 +7,8 @@ namespace hwprobe {
 
 // The selector of a command line: '?' without arguments or for a tail that asks for help with
 // "/?", else the first character of the first argument with a-z upper-cased; the rest of the line
-// is not read.
+// is not read. Exported for the host tests' table of tails, which through run() would probe the
+// machine for each tail as well.
 char selector_of(platform::CommandLine& command_line);
 
 // Reads the selector from the command line, probes the machine and returns the code the selector

@@ -1,13 +1,14 @@
 // Looking up a variable in the program's own environment block.
 #include "hwprobe/own_environment.h"
 
+#include "dos_layout/dos_layout.h"
 #include "platform/services.h"
 
 namespace hwprobe {
 
-platform::FarAddress find_environment_variable(const char* name) {
+dos_layout::FarAddress find_environment_variable(const char* name) {
     const uint16_t segment =
-        platform::own_header_word(platform::ProgramSegmentPrefix::kEnvironmentSegment);
+        platform::own_header(dos_layout::ProgramSegmentPrefix::kEnvironmentSegment);
     if (segment == 0) return {};
     // Past the limit the block reads as NULs, which ends every walk below.
     auto byte_at = [segment](uint16_t offset) -> char {

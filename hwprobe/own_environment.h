@@ -1,7 +1,7 @@
 // Looking up a variable in the program's own environment block.
 #pragma once
 
-#include "platform/types.h"
+#include "dos_layout/dos_layout.h"
 
 namespace hwprobe {
 
@@ -9,6 +9,6 @@ namespace hwprobe {
 constexpr uint16_t kEnvironmentLimit = 0x8000;
 
 // The address of the value of the first variable named exactly `name`, or the null address.
-platform::FarAddress find_environment_variable(const char* name);
+dos_layout::FarAddress find_environment_variable(const char* name);
 
 } // namespace hwprobe

@@ -3,8 +3,8 @@
 
 #include <stdint.h>
 
+#include "dos_layout/dos_layout.h"
 #include "hwprobe/video.h"
-#include "platform/types.h"
 
 namespace hwprobe {
 
@@ -20,7 +20,7 @@ struct ProbeCodes {
     int16_t system_memory_code;
     int16_t video_memory_code;
     int16_t system_memory_kb; // a size, not a code
-    platform::FarAddress comspec;
+    dos_layout::FarAddress comspec;
 };
 
 int16_t adapter_code_for(uint16_t adapter_flags);

@@ -29,25 +29,24 @@ void write_rest(Memory& memory, uint32_t segment, uint32_t end, char signature) 
 } // namespace
 
 Block read_block(const Memory& memory, uint16_t mcb_segment) {
-    const uint32_t at = linear(mcb_segment, 0);
     Block block;
-    block.signature = static_cast<char>(memory.read_byte(at + MemoryControlBlock::kSignature));
-    block.owner = memory.read_word(at + MemoryControlBlock::kOwner);
-    block.paragraphs = memory.read_word(at + MemoryControlBlock::kSizeParagraphs);
-    std::string name =
-        memory.read_bytes(at + MemoryControlBlock::kName, MemoryControlBlock::kNameBytes);
+    block.signature =
+        static_cast<char>(memory.read_field(mcb_segment, MemoryControlBlock::kSignature));
+    block.owner = memory.read_field(mcb_segment, MemoryControlBlock::kOwner);
+    block.paragraphs = memory.read_field(mcb_segment, MemoryControlBlock::kSizeParagraphs);
+    const std::string name = memory.read_field(mcb_segment, MemoryControlBlock::kName);
     block.name = name.substr(0, name.find('\0'));
     return block;
 }
 
 void write_block(Memory& memory, uint16_t mcb_segment, const Block& block) {
-    const uint32_t at = linear(mcb_segment, 0);
-    memory.write_byte(at + MemoryControlBlock::kSignature, static_cast<uint8_t>(block.signature));
-    memory.write_word(at + MemoryControlBlock::kOwner, block.owner);
-    memory.write_word(at + MemoryControlBlock::kSizeParagraphs, block.paragraphs);
-    std::string name = block.name.substr(0, MemoryControlBlock::kNameBytes);
-    name.resize(MemoryControlBlock::kNameBytes, '\0');
-    memory.write_bytes(at + MemoryControlBlock::kName, name);
+    memory.write_field(mcb_segment, MemoryControlBlock::kSignature,
+                       static_cast<uint8_t>(block.signature));
+    memory.write_field(mcb_segment, MemoryControlBlock::kOwner, block.owner);
+    memory.write_field(mcb_segment, MemoryControlBlock::kSizeParagraphs, block.paragraphs);
+    std::string name = block.name.substr(0, MemoryControlBlock::kName.bytes);
+    name.resize(MemoryControlBlock::kName.bytes, '\0');
+    memory.write_field(mcb_segment, MemoryControlBlock::kName, name);
 }
 
 uint16_t write_chain(Memory& memory, uint16_t mcb_segment, const std::vector<Block>& blocks) {

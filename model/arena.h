@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dos_layout/dos_layout.h"
 #include "model/config.h"
 #include "model/memory.h"
 

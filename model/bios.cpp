@@ -1,6 +1,7 @@
 // The BIOS of each video card, the equipment word, the memory size and the monochrome status port.
 #include "model/bios.h"
 
+#include "dos_layout/dos_layout.h"
 #include "model/layout.h"
 #include "model/service.h"
 
@@ -74,10 +75,10 @@ std::optional<EgaInformation> Bios::ega_information() const {
 void Bios::write_data_area(Memory& memory) const {
     const bool mono = (equipment() & kVideoMono) == kVideoMono;
     using Area = dos_layout::BiosDataArea;
-    memory.write_word(linear(Area::kSegment, Area::kEquipment), equipment());
-    memory.write_word(linear(Area::kSegment, Area::kMemoryKb), config_.memory_kb);
-    memory.write_byte(linear(Area::kSegment, Area::kVideoMode), mono ? 7 : 3);
-    memory.write_word(linear(Area::kSegment, Area::kCrtcPort), mono ? 0x3B4 : 0x3D4);
+    memory.write_field(Area::kSegment, Area::kEquipment, equipment());
+    memory.write_field(Area::kSegment, Area::kMemoryKb, config_.memory_kb);
+    memory.write_field(Area::kSegment, Area::kVideoMode, mono ? 7 : 3);
+    memory.write_field(Area::kSegment, Area::kCrtcPort, mono ? 0x3B4 : 0x3D4);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <span>
 #include <stdexcept>
 
+#include "dos_layout/dos_layout.h"
 #include "model/hex.h"
 #include "model/instruction_set.h"
 #include "model/layout.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "dos_layout/dos_layout.h"
 #include "model/arena.h"
 #include "model/environment.h"
 #include "model/hex.h"
@@ -25,15 +26,14 @@ constexpr uint32_t kLargestEnvironment = 0xFFF0;
 // The process header DOS builds; `memory_top` is the first segment past the process's block.
 void write_psp(Memory& memory, uint16_t psp, uint16_t memory_top, uint16_t parent,
                uint16_t environment) {
-    const uint32_t at = linear(psp, 0);
-    memory.write_bytes(at, "\xCD\x20");
-    memory.write_word(at + ProgramSegmentPrefix::kBlockEndSegment, memory_top);
-    memory.write_word(at + ProgramSegmentPrefix::kParentSegment, parent);
-    memory.write_bytes(at + ProgramSegmentPrefix::kHandles,
+    memory.write_field(psp, ProgramSegmentPrefix::kTerminateCall, "\xCD\x20");
+    memory.write_field(psp, ProgramSegmentPrefix::kBlockEndSegment, memory_top);
+    memory.write_field(psp, ProgramSegmentPrefix::kParentSegment, parent);
+    memory.write_field(psp, ProgramSegmentPrefix::kHandles,
                        std::string("\x01\x01\x01\x00\x02", 5) + std::string(15, '\xFF'));
-    memory.write_word(at + ProgramSegmentPrefix::kEnvironmentSegment, environment);
-    memory.write_bytes(at + ProgramSegmentPrefix::kDosCall, "\xCD\x21\xCB");
-    memory.write_bytes(at + ProgramSegmentPrefix::kTailText, "\r");
+    memory.write_field(psp, ProgramSegmentPrefix::kEnvironmentSegment, environment);
+    memory.write_field(psp, ProgramSegmentPrefix::kDosCall, "\xCD\x21\xCB");
+    memory.write_field(psp, ProgramSegmentPrefix::kTailText, "\r");
 }
 
 } // namespace

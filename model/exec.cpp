@@ -2,8 +2,8 @@
 #include "model/exec.h"
 
 #include <algorithm>
-#include <cstddef>
 
+#include "dos_layout/dos_layout.h"
 #include "model/fcb.h"
 #include "model/layout.h"
 
@@ -20,10 +20,6 @@ std::string read_text(const Memory& memory, uint32_t at, uint32_t limit) {
     for (char c; text.size() < limit && (c = char(memory.read_byte(at))) != '\0'; ++at)
         text += c;
     return text;
-}
-
-uint32_t far_pointer_at(const Memory& memory, uint32_t at) {
-    return linear(memory.read_word(at + 2), memory.read_word(at));
 }
 
 // What a DOS that keeps nothing leaves: stack and data segment elsewhere (on a stack that is
@@ -51,16 +47,15 @@ bool load_and_execute_service(Dos& dos, Registers& regs) {
     const Memory& memory = dos.memory();
     ExecRequest request;
     request.path = read_text(memory, linear(regs.ds, regs.dx), kLongestPath);
-    const uint32_t block = linear(regs.es, regs.bx);
-    using Block = dos_layout::ExecParameterBlock;
-    request.environment = memory.read_word(block + offsetof(Block, environment_segment));
-    const uint32_t tail = far_pointer_at(memory, block + offsetof(Block, tail_offset));
+    const auto block = memory.read_record<dos_layout::ExecParameterBlock>(linear(regs.es, regs.bx));
+    request.environment = block.environment_segment;
+    const uint32_t tail = linear(block.tail_segment, block.tail_offset);
     request.tail =
         memory.read_bytes(tail, std::min<uint32_t>(memory.read_byte(tail) + 2u, kTailAreaBytes));
-    request.fcb1 = memory.read_bytes(far_pointer_at(memory, block + offsetof(Block, fcb1_offset)),
-                                     dos_layout::kFcbAreaBytes);
-    request.fcb2 = memory.read_bytes(far_pointer_at(memory, block + offsetof(Block, fcb2_offset)),
-                                     dos_layout::kFcbAreaBytes);
+    request.fcb1 =
+        memory.read_bytes(linear(block.fcb1_segment, block.fcb1_offset), dos_layout::kFcbAreaBytes);
+    request.fcb2 =
+        memory.read_bytes(linear(block.fcb2_segment, block.fcb2_offset), dos_layout::kFcbAreaBytes);
 
     const uint16_t error = dos.load_and_execute(request);
     disorder(regs);

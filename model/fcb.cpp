@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "dos_layout/dos_layout.h"
 #include "model/layout.h"
 
 namespace model {
@@ -86,12 +87,13 @@ void fill_psp_fcbs(Memory& memory, const Dos& dos, uint16_t psp, std::string_vie
     while (!rest.empty() && is_blank(rest.front()))
         rest.remove_prefix(1);
     const FcbName second = parse_fcb_name(rest, 0, valid);
-    for (const auto& [offset, name] : {std::pair{ProgramSegmentPrefix::kFcb1, first},
-                                       std::pair{ProgramSegmentPrefix::kFcb2, second}}) {
-        std::string area(dos_layout::kFcbAreaBytes, '\0');
+    const auto write_area = [&memory, psp](auto field, const FcbName& name) {
+        std::string area(field.bytes, '\0');
         std::copy(name.fields.begin(), name.fields.end(), area.begin());
-        memory.write_bytes(linear(psp, offset), area);
-    }
+        memory.write_field(psp, field, area);
+    };
+    write_area(ProgramSegmentPrefix::kFcb1, first);
+    write_area(ProgramSegmentPrefix::kFcb2, second);
 }
 
 bool parse_file_name_service(Memory& memory, const Dos& dos, Registers& regs) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "dos_layout/dos_layout.h"
 #include "model/dos.h"
 #include "model/memory.h"
 #include "model/registers.h"

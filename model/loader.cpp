@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "dos_layout/dos_layout.h"
 #include "model/arena.h"
 #include "model/environment.h"
 #include "model/fcb.h"
@@ -143,10 +144,8 @@ Registers load_program(Machine& machine, const std::vector<uint8_t>& image, std:
     const Placement placement = place(machine, module);
     const uint16_t psp = placement.psp;
     machine.dos().set_program(psp, placement.environment);
-    machine.memory().write_byte(linear(psp, ProgramSegmentPrefix::kTailLength),
-                                uint8_t(tail.size()));
-    machine.memory().write_bytes(linear(psp, ProgramSegmentPrefix::kTailText),
-                                 std::string(tail) + '\r');
+    machine.memory().write_field(psp, ProgramSegmentPrefix::kTailLength, uint8_t(tail.size()));
+    machine.memory().write_field(psp, ProgramSegmentPrefix::kTailText, std::string(tail) + '\r');
     fill_psp_fcbs(machine.memory(), machine.dos(), psp, tail);
 
     const uint16_t load = uint16_t(psp + ProgramSegmentPrefix::kParagraphs);

@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+#include "dos_layout/dos_layout.h"
 #include "model/hex.h"
 #include "model/layout.h"
 

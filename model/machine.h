@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dos_layout/dos_layout.h"
 #include "model/arena.h"
 #include "model/bios.h"
 #include "model/config.h"

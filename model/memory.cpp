@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "dos_layout/dos_layout.h"
+
 namespace model {
 
 namespace {

@@ -1,6 +1,7 @@
 // The mouse driver behind int 33h: there or not, and its reset.
 #include "model/mouse.h"
 
+#include "dos_layout/dos_layout.h"
 #include "model/layout.h"
 #include "model/service.h"
 

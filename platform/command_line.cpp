@@ -1,9 +1,12 @@
 // The words of a program's command tail, read one at a time.
 #include "platform/command_line.h"
 
+#include "dos_layout/dos_layout.h"
+
 namespace platform {
 
-CommandLine::CommandLine() : next_(own_data(ProgramSegmentPrefix::kTailText)), end_(next_) {
+CommandLine::CommandLine()
+    : next_(own_data(dos_layout::ProgramSegmentPrefix::kTailText)), end_(next_) {
     const char* const last = next_ + own_tail_length();
     while (end_ != last && *end_ != '\r')
         ++end_;

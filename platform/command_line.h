@@ -1,6 +1,7 @@
 // The words of a program's command tail, read one at a time.
 #pragma once
 
+#include "dos_layout/dos_layout.h"
 #include "platform/services.h"
 
 namespace platform {
@@ -11,7 +12,7 @@ namespace platform {
 class CommandLine {
 public:
     // Room for the longest word a tail of 127 characters holds, and its NUL.
-    static constexpr uint16_t kWordCapacity = ProgramSegmentPrefix::kTailCapacity + 1;
+    static constexpr uint16_t kWordCapacity = dos_layout::ProgramSegmentPrefix::kTailCapacity + 1;
 
     // The program's own tail, read in place in its process header: its length byte, at most
     // 127, and the text up to the first CR. The tail shares its bytes with the default disk

@@ -1,6 +1,7 @@
 // The first word of a command tail, the DOS way: /? asks for help, /X is an option.
 #include "platform/help.h"
 
+#include "dos_layout/dos_layout.h"
 #include "platform/services.h"
 
 namespace platform {
@@ -8,12 +9,12 @@ namespace platform {
 namespace {
 
 // The tail's characters that leave room for a line break inside the process header.
-constexpr uint8_t kShownTail = ProgramSegmentPrefix::kTailCapacity - 2;
+constexpr uint8_t kShownTail = dos_layout::ProgramSegmentPrefix::kTailCapacity - 2;
 
 } // namespace
 
 char first_option() {
-    const char* c = own_data(ProgramSegmentPrefix::kTailText);
+    const char* c = own_data(dos_layout::ProgramSegmentPrefix::kTailText);
     uint8_t left = own_tail_length();
     for (; left != 0 && is_blank(*c); --left)
         ++c;
@@ -28,11 +29,11 @@ void report_unknown_argument(const char* text, uint16_t length) {
     // also the default disk transfer area. The text goes right before the tail, over the file
     // control blocks and the length byte, which nothing reads any more, and the line break right
     // after it, inside the process header: a longer tail is named by its first 125 characters.
-    char* const tail = own_data(ProgramSegmentPrefix::kTailText);
+    char* const tail = own_data(dos_layout::ProgramSegmentPrefix::kTailText);
     // The length byte read afresh (volatile), not kept in a register through the first word's
     // scan, which then runs short of byte registers and takes more code than this second read.
-    uint8_t shown =
-        *reinterpret_cast<volatile uint8_t*>(own_data(ProgramSegmentPrefix::kTailLength));
+    uint8_t shown = *reinterpret_cast<volatile uint8_t*>(
+        own_data(dos_layout::ProgramSegmentPrefix::kTailLength));
     if (shown > kShownTail) shown = kShownTail;
     // The line break as one word: CR in its low byte, which x86 keeps first.
     const uint16_t line_break = '\r' | '\n' << 8;

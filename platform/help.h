@@ -1,7 +1,7 @@
 // The first word of a command tail, the DOS way: /? asks for help, /X is an option.
 #pragma once
 
-#include "platform/types.h"
+#include "dos_layout/dos_layout.h"
 
 namespace platform {
 
@@ -31,7 +31,8 @@ void report_unknown_argument(const char* text, uint16_t length);
 // The same for the tool's fixed `text`, which must fit between the first file control block and
 // the tail.
 template <uint16_t Size> void report_unknown_argument(const char (&text)[Size]) {
-    static_assert(Size - 1 <= ProgramSegmentPrefix::kTailText - ProgramSegmentPrefix::kFcb1,
+    static_assert(Size - 1 <= dos_layout::ProgramSegmentPrefix::kTailText.offset -
+                                  dos_layout::ProgramSegmentPrefix::kFcb1.offset,
                   "the text would reach below the process header's file control blocks");
     report_unknown_argument(text, Size - 1);
 }

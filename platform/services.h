@@ -2,22 +2,19 @@
 // provides them.
 #pragma once
 
+#include "dos_layout/dos_layout.h"
 #include "platform/service_table.h"
-#include "platform/types.h"
 
 namespace platform {
 
-// The FLAGS bit that the register contract wants clear on every call and return.
-using dos_layout::kDirectionFlag;
-
-uint8_t read_byte(FarAddress address);
-uint16_t read_word(FarAddress address);
-void write_byte(FarAddress address, uint8_t value);
-void write_word(FarAddress address, uint16_t value);
+uint8_t read_byte(dos_layout::FarAddress address);
+uint16_t read_word(dos_layout::FarAddress address);
+void write_byte(dos_layout::FarAddress address, uint8_t value);
+void write_word(dos_layout::FarAddress address, uint16_t value);
 
 uint8_t read_port(uint16_t port);
 
-ProgramSegmentPrefix own_process_header();
+dos_layout::ProgramSegmentPrefix own_process_header();
 
 // The bytes from `offset` of the program's own data segment, which is its process header's: in
 // real mode simply the near address.
@@ -83,7 +80,7 @@ inline bool current_directory(uint8_t drive, uint16_t buffer) {
 
 // DOS function 4Ah (resize memory block) on the block at `segment`: the error code (0 when DOS
 // granted the request) and the paragraphs DOS answered in BX.
-inline ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs) {
+inline dos_layout::ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs) {
     const ServiceRegisters answer = call<kResizeBlock>(paragraphs, segment);
     return {answer.carry ? answer.ax : uint16_t(0), answer.bx};
 }
@@ -91,7 +88,7 @@ inline ResizeAnswer resize_block(uint16_t segment, uint16_t paragraphs) {
 // DOS function 4B00h (load and execute) of the NUL-ended `path` with the parameter block at
 // `block`, both in the program's own data; returns when the child has ended: 0, or the DOS error
 // code when it could not be started.
-inline uint16_t load_and_execute(const char* path, const ExecParameterBlock* block) {
+inline uint16_t load_and_execute(const char* path, const dos_layout::ExecParameterBlock* block) {
     const ServiceRegisters answer =
         call<kLoadAndExecute>(near_bytes(block, sizeof *block), near_text(path, '\0'));
     return answer.carry ? answer.ax : 0;
@@ -136,20 +133,48 @@ inline uint16_t mouse_reset() {
     return call<kMouseReset>().ax;
 }
 
-// A word of the program's own process header (kParentSegment, kEnvironmentSegment), read in
+// A byte or word field of the record at `record.segment`:0000 (a process header, an arena
+// header, the BIOS data area), in the field's own width.
+template <class Record, class Value, uint16_t Offset>
+inline Value read_field(Record record, dos_layout::Field<Value, Offset>) {
+    const dos_layout::FarAddress at{record.segment, Offset};
+    if constexpr (sizeof(Value) == 1)
+        return read_byte(at);
+    else
+        return read_word(at);
+}
+
+template <class Record, class Value, uint16_t Offset>
+inline void write_field(Record record, dos_layout::Field<Value, Offset>,
+                        typename dos_layout::Field<Value, Offset>::Type value) {
+    const dos_layout::FarAddress at{record.segment, Offset};
+    if constexpr (sizeof(Value) == 1)
+        write_byte(at, value);
+    else
+        write_word(at, value);
+}
+
+// The bytes of a field of the program's own process header.
+template <class Value, uint16_t Offset> inline char* own_data(dos_layout::Field<Value, Offset>) {
+    return own_data(Offset);
+}
+
+// A field of the program's own process header (kParentSegment, kEnvironmentSegment), read in
 // place like the rest of its own data.
-inline uint16_t own_header_word(uint16_t offset) {
-    uint16_t word;
-    __builtin_memcpy(&word, own_data(offset), sizeof word);
-    return word;
+template <class Value, uint16_t Offset>
+inline Value own_header(dos_layout::Field<Value, Offset> field) {
+    if constexpr (sizeof(Value) == 1) return Value(*own_data(field));
+    Value value;
+    __builtin_memcpy(&value, own_data(field), sizeof value);
+    return value;
 }
 
 // The length of the program's own command tail: DOS gives at most 127, and a larger length
 // byte still reads only the tail's own 127 bytes.
 inline uint8_t own_tail_length() {
-    const uint8_t length = uint8_t(*own_data(ProgramSegmentPrefix::kTailLength));
-    return length > ProgramSegmentPrefix::kTailCapacity
-               ? uint8_t(ProgramSegmentPrefix::kTailCapacity)
+    const uint8_t length = own_header(dos_layout::ProgramSegmentPrefix::kTailLength);
+    return length > dos_layout::ProgramSegmentPrefix::kTailCapacity
+               ? uint8_t(dos_layout::ProgramSegmentPrefix::kTailCapacity)
                : length;
 }
 

@@ -3,6 +3,7 @@
 
 #include <stdarg.h>
 
+#include "dos_layout/dos_layout.h"
 #include "platform/packed_text.h"
 #include "platform/services.h"
 
@@ -52,7 +53,7 @@ void print(uint16_t handle, const char* format, ...) {
     for (const char* c = format; *c != '\0'; ++c) {
         const uint8_t byte = uint8_t(*c);
         if (byte == '%' && *++c == 's') {
-            FarAddress text = va_arg(arguments, FarAddress);
+            dos_layout::FarAddress text = va_arg(arguments, dos_layout::FarAddress);
             if (text.is_null()) put_near("(null)");
             for (char t; !text.is_null() && (t = char(read_byte(text))) != '\0';
                  text = text.advanced(1)) {

@@ -1,7 +1,7 @@
 // Standard output and error as DOS text streams, and the formatter shared by every tool.
 #pragma once
 
-#include "platform/types.h"
+#include "dos_layout/dos_layout.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/layout.h"
-#include "platform/authorship.h"
 #include "tests/parent_layout/parent_layout.h"
+#include "tests/texts.h"
 
 namespace dirmark_test {
 
@@ -22,12 +22,21 @@ constexpr uint16_t kInterpreter = 0xA0;
 constexpr uint16_t kEnvironment = 4;    // 64 bytes
 constexpr uint16_t kMemoryTop = 0xA000; // 640 KB
 
-const std::string kBanner = std::string("DIRMARK ") + BATTOOLS_VERSION + " " +
-                            platform::kAuthorshipNotice + " Set DRV and CWD.\r\n";
-const std::string kNotFound = "Sorry can't find Parent environment.\r\n";
+// What dirmark writes: the banner and the refusal from its source, the messages that are no
+// constant of their own from their golden file.
+const std::string kBanner =
+    texts::with_crlf(texts::source_text("dirmark/dirmark.cpp", "kBannerPieces"));
+const std::string kNotFound = texts::golden_text("dirmark_messages.txt", "not_found") + "\r\n";
 
 inline std::string no_room(const std::string& text) {
-    return "No room in environment for " + text + "\r\n";
+    std::string message = texts::golden_text("dirmark_messages.txt", "no_room");
+    const std::string placeholder = "<variable>";
+    return message.replace(message.find(placeholder), placeholder.size(), text) + "\r\n";
+}
+
+// The refusal of an argument, and the tail as typed after it.
+inline std::string refusal(const std::string& tail) {
+    return texts::source_text("dirmark/dirmark.cpp", "kRefusal") + tail + "\r\n";
 }
 
 // A machine on which the program may edit its parent's environment block.

@@ -1,14 +1,26 @@
 // The drive maps topdisk meets after its loop, as the DOSes we measured answer function 44h,
-// AL = 0Eh, shared by its host and program tests.
+// AL = 0Eh, and the texts topdisk writes, shared by its host and program tests.
 #pragma once
 
 #include <map>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "model/config.h"
+#include "tests/texts.h"
 
 namespace topdisk_test {
+
+// The banner and the help as function 09h writes them, and the refusal of an argument with the
+// tail as typed after it, from topdisk's source.
+const std::string kBanner =
+    texts::without_dollar(texts::source_text("topdisk/topdisk.cpp", "kBannerPieces"));
+const std::string kHelp = texts::without_dollar(texts::source_text("topdisk/topdisk.cpp", "kHelp"));
+
+inline std::string refusal(const std::string& tail) {
+    return texts::source_text("topdisk/topdisk.cpp", "kRefusal") + tail + "\r\n";
+}
 
 struct DriveMapCase {
     const char* name;

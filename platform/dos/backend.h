@@ -13,6 +13,7 @@
 // with 32-bit moves.
 #pragma once
 
+#include "dos_layout/dos_layout.h"
 #include "platform/service_table.h"
 
 // What every call does right after its INT; a string literal, since it is pasted into asm text.
@@ -23,7 +24,7 @@ namespace platform {
 // Compiled code takes DS = ES = SS, so other segments are reached only through FS. A MOV without
 // a size suffix takes the width of its register: a byte or a word of far memory. (A byte goes in
 // AL, BL, CL or DL; the assembler would refuse any other register's name.)
-template <typename Value> inline Value read_far(FarAddress address) {
+template <typename Value> inline Value read_far(dos_layout::FarAddress address) {
     Value value;
     asm volatile("movw %w1, %%fs\n\tmov %%fs:(%2), %0"
                  : "=r"(value)
@@ -32,26 +33,26 @@ template <typename Value> inline Value read_far(FarAddress address) {
     return value;
 }
 
-template <typename Value> inline void write_far(FarAddress address, Value value) {
+template <typename Value> inline void write_far(dos_layout::FarAddress address, Value value) {
     asm volatile("movw %w0, %%fs\n\tmov %2, %%fs:(%1)"
                  :
                  : "r"(address.segment), "b"(address.offset), "r"(value)
                  : "memory");
 }
 
-inline uint8_t read_byte(FarAddress address) {
+inline uint8_t read_byte(dos_layout::FarAddress address) {
     return read_far<uint8_t>(address);
 }
 
-inline uint16_t read_word(FarAddress address) {
+inline uint16_t read_word(dos_layout::FarAddress address) {
     return read_far<uint16_t>(address);
 }
 
-inline void write_byte(FarAddress address, uint8_t value) {
+inline void write_byte(dos_layout::FarAddress address, uint8_t value) {
     write_far(address, value);
 }
 
-inline void write_word(FarAddress address, uint16_t value) {
+inline void write_word(dos_layout::FarAddress address, uint16_t value) {
     write_far(address, value);
 }
 
@@ -62,7 +63,7 @@ inline uint8_t read_port(uint16_t port) {
 }
 
 // A .COM and our tiny-model .EXE both run with DS on their own process header.
-inline ProgramSegmentPrefix own_process_header() {
+inline dos_layout::ProgramSegmentPrefix own_process_header() {
     uint16_t segment;
     asm("movw %%ds, %0" : "=r"(segment));
     return {segment};

@@ -1,6 +1,7 @@
 // The platform services over the modelled PC: each DOS and BIOS service through the model's
 // interrupt, as the program's INT would issue it; memory and ports read and written in place.
 #include "platform/services.h"
+#include "dos_layout/dos_layout.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -22,7 +23,7 @@ model::Machine& machine() {
     return *attached;
 }
 
-uint32_t linear(FarAddress address) {
+uint32_t linear(dos_layout::FarAddress address) {
     return model::linear(address.segment, address.offset);
 }
 
@@ -86,11 +87,11 @@ private:
         model::Memory& memory = machine().memory();
         const uint32_t top = lent_.empty()
                                  ? segment + std::min(machine().dos().program_paragraphs() *
-                                                          uint32_t(kParagraphBytes),
+                                                          uint32_t(dos_layout::kParagraphBytes),
                                                       kSegmentBytes)
                                  : lent_.back().address;
         // Never over the process header, which the services read on their own.
-        if (top < segment + ProgramSegmentPrefix::kSizeBytes + count)
+        if (top < segment + dos_layout::ProgramSegmentPrefix::kSizeBytes + count)
             throw std::logic_error("no room in the program's block for " + std::to_string(count) +
                                    " bytes that DOS is to read");
         const uint32_t address = top - count;
@@ -176,20 +177,20 @@ ServiceRegisters issue(const Service& service, const ServiceRegisters& in) {
     return out;
 }
 
-uint8_t read_byte(FarAddress address) {
+uint8_t read_byte(dos_layout::FarAddress address) {
     return machine().memory().read_byte(linear(address));
 }
 
-uint16_t read_word(FarAddress address) {
+uint16_t read_word(dos_layout::FarAddress address) {
     return machine().memory().read_word(linear(address));
 }
 
-void write_byte(FarAddress address, uint8_t value) {
+void write_byte(dos_layout::FarAddress address, uint8_t value) {
     machine().memory().note_program_write(linear(address), 1);
     machine().memory().write_byte(linear(address), value);
 }
 
-void write_word(FarAddress address, uint16_t value) {
+void write_word(dos_layout::FarAddress address, uint16_t value) {
     machine().memory().note_program_write(linear(address), 2);
     machine().memory().write_word(linear(address), value);
 }
@@ -198,13 +199,13 @@ uint8_t read_port(uint16_t port) {
     return machine().port_in(port);
 }
 
-ProgramSegmentPrefix own_process_header() {
+dos_layout::ProgramSegmentPrefix own_process_header() {
     return {machine().dos().program_psp()};
 }
 
 char* own_data(uint16_t offset) {
     return reinterpret_cast<char*>(machine().memory().data() +
-                                   linear(own_process_header().at(offset)));
+                                   linear({own_process_header().segment, offset}));
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "dos_layout/dos_layout.h"
 #include "model/environment.h"
 #include "model/layout.h"
 
@@ -65,8 +66,7 @@ std::vector<uint16_t> lay_out_parent(Machine& machine, const std::vector<LaidBlo
     }
     if (named != Named::kEnvironment) {
         const uint16_t field = named == Named::kOther ? segment_of(Role::kOther) : 0;
-        machine.memory().write_word(linear(interpreter, ProgramSegmentPrefix::kEnvironmentSegment),
-                                    field);
+        machine.memory().write_field(interpreter, ProgramSegmentPrefix::kEnvironmentSegment, field);
     }
     load();
     for (size_t i = 0; i < blocks.size(); ++i)

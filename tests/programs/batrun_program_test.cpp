@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "batrun/batrun.h"
+#include "dos_layout/dos_layout.h"
 #include "model/arena.h"
 #include "model/fcb.h"
 #include "model/layout.h"
@@ -82,8 +83,9 @@ TEST(BatrunProgram, Exec_PathAndTailFromTheTwoWords) {
 TEST(BatrunProgram, Exec_TailOf127Characters) {
     const std::string text = " a " + std::string(124, 'q');
     const auto run = batrun("", {}, [&text](model::Machine& machine, model::Registers& start) {
-        machine.memory().write_byte(model::linear(start.ds, 0x80), uint8_t(text.size()));
-        machine.memory().write_bytes(model::linear(start.ds, 0x81), text);
+        machine.memory().write_field(start.ds, dos_layout::ProgramSegmentPrefix::kTailLength,
+                                     uint8_t(text.size()));
+        machine.memory().write_field(start.ds, dos_layout::ProgramSegmentPrefix::kTailText, text);
     });
     const auto& requests = run->machine.records().exec_requests;
     ASSERT_EQ(requests.size(), 1u);
@@ -132,7 +134,9 @@ TEST(BatrunProgram, Exec_ChildSeesFcbsEnvironmentAndBlock) {
         EXPECT_EQ(loaded_bytes, link_symbol("BATRUN.EXE", "stack_top")) << "the block at load";
         EXPECT_EQ(child_ran, 1);
         EXPECT_EQ(run->result.exit_status, 0);
-        EXPECT_EQ(seen.environment, run->machine.memory().read_word(model::linear(psp, 0x2C)));
+        EXPECT_EQ(seen.environment,
+                  run->machine.memory().read_field(
+                      psp, dos_layout::ProgramSegmentPrefix::kEnvironmentSegment));
         EXPECT_EQ(seen.fcb1, c.fcb1);
         EXPECT_EQ(seen.fcb2, c.fcb2);
         EXPECT_EQ(block_paragraphs * 16u, held) << "the block batrun holds, against the link's";
@@ -232,8 +236,10 @@ TEST(BatrunProgram, Exec_LengthByteAbove127ReadsAs127) {
     const std::string text = " c:\\command.com " + std::string(127 - 16, 'b');
     for (const uint8_t length : {uint8_t(0x80), uint8_t(0xff)}) {
         const auto run = batrun("", {}, [&](model::Machine& machine, model::Registers& start) {
-            machine.memory().write_byte(model::linear(start.ds, 0x80), length);
-            machine.memory().write_bytes(model::linear(start.ds, 0x81), text);
+            machine.memory().write_field(start.ds, dos_layout::ProgramSegmentPrefix::kTailLength,
+                                         length);
+            machine.memory().write_field(start.ds, dos_layout::ProgramSegmentPrefix::kTailText,
+                                         text);
         });
         const auto& requests = run->machine.records().exec_requests;
         ASSERT_EQ(requests.size(), 1u) << "length byte " << int(length);

@@ -2,6 +2,7 @@
 // one case per argument letter. Cases 'r' and 's' print the carry result and the eight words of
 // the record the routine gave back; 'k' calls the routine itself and prints what it kept of the
 // caller's CPU state; 'm' prints what the mouse reset answered.
+#include "dos_layout/dos_layout.h"
 #include "platform/command_line.h"
 #include "platform/program.h"
 #include "platform/services.h"
@@ -33,7 +34,7 @@ int16_t show_kept_state() {
                  : [routine] "i"(&platform::software_interrupt), [ebp] "i"(kEbp)
                  : "memory", "cc");
     platform::print(platform::kStandardOutput, "DF=%d EBX=%d ECX=%d ESI=%d EDI=%d EBP=%d\n",
-                    (edx & platform::kDirectionFlag) != 0, ebx == kEbx, ecx == kEcx, esi == kEsi,
+                    (edx & dos_layout::kDirectionFlag) != 0, ebx == kEbx, ecx == kEcx, esi == kEsi,
                     edi == kEdi, eax == kEbp);
     return 0;
 }

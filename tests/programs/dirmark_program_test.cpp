@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dirmark_run.h"
+#include "dos_layout/dos_layout.h"
 #include "model/hex.h"
 #include "model/layout.h"
 #include "tests/case_name.h"
@@ -18,6 +19,7 @@ using dirmark_test::plain_layout;
 using dirmark_test::kBanner;
 using dirmark_test::kNotFound;
 using dirmark_test::no_room;
+using dirmark_test::refusal;
 
 std::unique_ptr<ProgramRun> dirmark(std::string_view tail, model::MachineConfig config,
                                     const std::vector<model::LaidBlock>& layout = plain_layout()) {
@@ -101,12 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                              no_room("DRV=C:") + no_room("CWD=\\DOS"),
                              {"P=0123456789012345678901234"}},
                     // Any other argument is named and nothing is written.
-                    PathCase{"UnknownSwitch", kComspec, 4, 2, "DOS", " /H", 99,
-                             "DIRMARK: unknown argument /H\r\n", kComspec},
+                    PathCase{"UnknownSwitch", kComspec, 4, 2, "DOS", " /H", 99, refusal(" /H"),
+                             kComspec},
                     PathCase{"UnknownWords", kComspec, 4, 2, "DOS", " hello /x \"a b\"", 99,
-                             "DIRMARK: unknown argument hello /x \"a b\"\r\n", kComspec},
+                             refusal(" hello /x \"a b\""), kComspec},
                     PathCase{"QuietWithMoreInTheWord", kComspec, 4, 2, "DOS", " /QUIET", 99,
-                             "DIRMARK: unknown argument /QUIET\r\n", kComspec},
+                             refusal(" /QUIET"), kComspec},
                     PathCase{"RootOfD", {}, 4, 3, "", "", 0, kBanner, {"DRV=D:", "CWD=\\"}},
                     PathCase{"StoredReplaced",
                              {"CWD=\\OLD", "A=1", "DRV=X:", "Z=2"},
@@ -216,8 +218,8 @@ TEST_P(DirmarkProgramInterpreter, Run_WritesItsEnvironmentAndNothingElse) {
     const std::vector<std::string> marked = {"COMSPEC=C:\\COMMAND.COM", "DRV=C:", "CWD=\\"};
     EXPECT_EQ(parent_variables(run), test.found ? marked : comspec);
     const uint16_t program = machine.dos().program_psp();
-    const uint16_t program_environment = machine.memory().read_word(
-        model::linear(program, dos_layout::ProgramSegmentPrefix::kEnvironmentSegment));
+    const uint16_t program_environment =
+        machine.memory().read_field(program, dos_layout::ProgramSegmentPrefix::kEnvironmentSegment);
     std::vector<std::pair<uint32_t, uint32_t>> changeable = {
         {model::linear(uint16_t(program_environment - 1), 0),
          model::linear(uint16_t(program + machine.dos().program_paragraphs()), 0)}};

@@ -41,7 +41,9 @@ expect 0 'int 20h' "$dosrun" --dos=1.25 "$program"
 expect 0 '^  CWD=\\GAMES\\DOOM$' \
     "$dosrun" --dir='D:\GAMES\DOOM' --drive=D --env A=1 --show-env "$dirmark"
 expect 0 'exit status: 1' "$dosrun" --env-size=8 --env A=1 "$dirmark"
-expect 0 'No room in environment for CWD=\\DOS' "$dosrun" --env-size=8 --dir=C:DOS "$dirmark"
+# DIRMARK's message for a variable without room, from its golden file.
+no_room=$(sed -n 's/^no_room //p' "$(dirname "$0")/../golden/dirmark_messages.txt")
+expect 0 "${no_room%<variable>}CWD=\\\\DOS" "$dosrun" --env-size=8 --dir=C:DOS "$dirmark"
 expect 2 'DRIVE:PATH' "$dosrun" --dir=DOS "$dirmark"
 # The interpreter's layouts: FreeCOM's environment, the last block, gets both variables; in
 # FreeCOM's blocks with no name in its header there is no list to write into.

@@ -7,23 +7,15 @@
 #include "dirmark_run.h"
 #include "tests/case_name.h"
 #include "tests/dirmark_cases.h"
+#include "tests/texts.h"
+#include "tests/topdisk_cases.h"
 
 namespace {
 
+// Each help as the tool writes it (topdisk's in tests/topdisk_cases.h).
 const std::string kDirmarkHelp =
-    std::string("DIRMARK ") + BATTOOLS_VERSION +
-    " sets DRV and CWD to the current drive and directory.\r\n"
-    "Usage: DIRMARK [/Q]   (/Q: no banner)\r\n"
-    "Exit status: 0 set, 1 no room, 2 no environment, 3 no directory, 99 usage\r\n";
-const std::string kTopdiskHelp = std::string("TOPDISK ") + BATTOOLS_VERSION +
-                                 " makes the last valid drive current.\r\n"
-                                 "Usage: TOPDISK [/Q]   (/Q: no banner)\r\n"
-                                 "Exit status: 0, 99 usage\r\n";
-const std::string kBatrunHelp = std::string("BATRUN ") + BATTOOLS_VERSION +
-                                " runs a batch file in a second COMMAND.COM and goes on.\r\n"
-                                "Usage: BATRUN %COMSPEC% file.bat (or a full path)\r\n"
-                                "Exit status: 0 ran, 99 usage, else DOS's error:\r\n"
-                                " 2 no file, 3 no path, 8 no memory, 11 bad format\r\n";
+    texts::with_crlf(texts::source_text("dirmark/dirmark.cpp", "kHelp"));
+const std::string kBatrunHelp = texts::source_text("batrun/batrun.h", "kHelp");
 
 // Tails that ask for help, and tails that look alike but do not.
 const char* const kHelpTails[] = {" /?", "/?", "   /?", "\t /?\t", " /? x.bat", " /? ", " /?\r"};
@@ -68,7 +60,7 @@ TEST(Help, Dirmark_HelpOnStandardOutputAndNothingElse) {
         SCOPED_TRACE("[" + printable(tail) + "]");
         const auto run = dirmark(tail);
         EXPECT_EQ(run->out(), "");
-        EXPECT_EQ(run->err(), "DIRMARK: unknown argument" + std::string(tail) + "\r\n");
+        EXPECT_EQ(run->err(), dirmark_test::refusal(tail));
         EXPECT_EQ(run->result.exit_status, 99);
         EXPECT_EQ(parent_variables(*run), std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM"});
     }
@@ -81,7 +73,7 @@ TEST(Help, Topdisk_HelpAndNoDriveSelected) {
         SCOPED_TRACE("[" + printable(tail) + "]");
         const auto run = run_program("TOPDISK.COM", tail, config);
         expect_clean(*run, printable(tail));
-        EXPECT_EQ(run->out(), kTopdiskHelp);
+        EXPECT_EQ(run->out(), topdisk_test::kHelp);
         EXPECT_EQ(run->result.exit_status, 0);
         EXPECT_TRUE(run->machine.records().selected_disks.empty());
         EXPECT_EQ(run->machine.dos().current_drive(), 2);

@@ -6,6 +6,7 @@
 // told the call leaves alone. A word argument is the offset of a scratch area whose text is "$"
 // (an empty text for 09h, a path "$" for EXEC), a byte argument 7Fh (a drive no DOS has); ES,
 // where a service takes it, names another segment than the program's.
+#include "dos_layout/dos_layout.h"
 #include "platform/program.h"
 #include "platform/services.h"
 #include "platform/text_stream.h"
@@ -92,7 +93,7 @@ template <const Service& S> void check() {
     report(ebp == kEbp, "EBP", all);
     report(ds == ss, "DS", all);
     report(es == ss, "ES", all);
-    report((flags & platform::kDirectionFlag) == 0, "DF", all);
+    report((flags & dos_layout::kDirectionFlag) == 0, "DF", all);
     platform::write_text(platform::kStandardOutput, all ? " kept\n" : "\n");
 }
 

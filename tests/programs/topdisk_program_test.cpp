@@ -1,13 +1,12 @@
 // TOPDISK.COM itself, on modelled machines with their drive tables.
-#include "platform/authorship.h"
 #include "program_run.h"
 #include "start_up_refusals.h"
 #include "tests/topdisk_cases.h"
 
 namespace {
 
-const std::string kBanner =
-    std::string("\n\rTopdisk  Version 1.0a ") + platform::kAuthorshipNotice + "\n\r";
+using topdisk_test::kBanner;
+using topdisk_test::refusal;
 
 struct DriveCase {
     const char* name;
@@ -85,7 +84,7 @@ TEST(TopdiskProgram, UnknownArgument_NamedAndNothingSelected) {
         EXPECT_EQ(run->result.ending, model::Ending::kExit);
         EXPECT_EQ(run->result.exit_status, 99);
         EXPECT_EQ(run->out(), "");
-        EXPECT_EQ(run->err(), std::string("TOPDISK: unknown argument") + tail + "\r\n");
+        EXPECT_EQ(run->err(), refusal(tail));
         EXPECT_TRUE(run->machine.records().selected_disks.empty());
         EXPECT_EQ(run->machine.dos().current_drive(), 0);
     }
@@ -98,7 +97,7 @@ TEST(TopdiskProgram, UnknownArgument_LongestTailNamedByItsFirst125Characters) {
     const auto run = run_program("TOPDISK.COM", tail);
     expect_clean(*run, "a tail of 126");
     EXPECT_EQ(run->result.exit_status, 99);
-    EXPECT_EQ(run->err(), "TOPDISK: unknown argument" + tail.substr(0, 125) + "\r\n");
+    EXPECT_EQ(run->err(), refusal(tail.substr(0, 125)));
     const std::vector<uint8_t> image = program_image("TOPDISK.COM");
     const uint32_t code = model::linear(run->machine.dos().program_psp(), 0x100);
     EXPECT_EQ(run->machine.memory().read_bytes(code, 4),

@@ -38,10 +38,12 @@ write_above_block() { printf '\xA1\x02\x00\x40\x8E\xC0\x26\xC6\x06\x00\x00\x00\x
 # TOPDISK's banner and selects no drive; with an argument "crlf", the banner's lines end with
 # CR LF instead of its LF CR.
 banner_only() {
-    local end=$'\n\r'
-    [[ ${1:-} == crlf ]] && end=$'\r\n'
+    local banner
+    banner=$(dos_source_text topdisk/topdisk.cpp kBannerPieces; printf x)
+    banner=${banner%x}
+    [[ ${1:-} == crlf ]] && banner=${banner//$'\n\r'/$'\r\n'}
     printf '\xBA\x0C\x01\xB4\x09\xCD\x21\xB8\x00\x4C\xCD\x21'
-    printf '%sTopdisk  Version 1.0a %s%s$' "$end" "$(dos_notice)" "$end"
+    printf '%s' "$banner"
 }
 # mov ah,3Ch / xor cx,cx / mov dx,0116h / int 21h / jc +6 / mov bx,ax / mov ah,3Eh / int 21h /
 # mov ax,4C00h / int 21h, then NAME and a NUL at 0116h: creates the file NAME anew, empty (where

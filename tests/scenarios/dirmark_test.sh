@@ -20,7 +20,6 @@ standin=${2:?$usage}
 screen_reader=${3:?$usage}
 dos_need_files "$program" "$standin" "$screen_reader"
 work=$(dos_work_dir "${4:-}" dirmark)
-notice=$(dos_notice)
 
 # The stand-in's blocks are sized from the shell's variables, which it copies: each takes its
 # length and a NUL, and one more NUL closes the list; so does each variable DIRMARK adds.
@@ -64,8 +63,12 @@ dos_write "$work/TEST.BAT" '@echo off' 'cls' \
 
 dos_run "$DOS_MACHINE" "$work" TEST.BAT
 
-banner="DIRMARK $(dos_version) $notice Set DRV and CWD."
-no_parent="Sorry can't find Parent environment."
+banner=$(dos_source_text dirmark/dirmark.cpp kBannerPieces)
+no_parent=$(dos_golden_text dirmark_messages.txt not_found)
+no_room=$(dos_golden_text dirmark_messages.txt no_room)
+# The messages for variables that found no room.
+no_room_for() { printf '%s' "${no_room/<variable>/$1}"; }
+refused_h="$(dos_source_text dirmark/dirmark.cpp kRefusal) /H"
 shell_variables=("${DOS_SHELL_VARIABLES[@]}")
 [[ -f $work/SHELL1.TXT && ! -s $work/SHELL1.TXT ]] || dos_fail "DIRMARK wrote to standard output"
 if [[ $DOS_SHELL_ENV_FOUND -eq 1 ]]; then
@@ -76,7 +79,7 @@ if [[ $DOS_SHELL_ENV_FOUND -eq 1 ]]; then
     dos_expect_lines "$work/READ2.TXT" '[C:][\SUB]'
     screen=("$banner")
     dos_expect_lines "$work/SETQ.TXT" "${shell_variables[@]}" 'DRV=C:' 'CWD=\'
-    quiet_screen=('DIRMARK: unknown argument /H')
+    quiet_screen=("$refused_h")
 else
     shell_status=2
     dos_expect_lines "$work/SET1.TXT" "${shell_variables[@]}"
@@ -85,7 +88,7 @@ else
     dos_expect_lines "$work/READ2.TXT" '[][]'
     screen=("$banner" "$no_parent")
     dos_expect_lines "$work/SETQ.TXT" "${shell_variables[@]}"
-    quiet_screen=('DIRMARK: unknown argument /H' "$no_parent")
+    quiet_screen=("$refused_h" "$no_parent")
 fi
 dos_expect_lines "$work/SETU.TXT" "${shell_variables[@]}"
 
@@ -115,10 +118,10 @@ dos_expect_lines "$work/SCREEN1.TXT" "${screen[@]}"
 dos_expect_lines "$work/SCREENQ.TXT" "${quiet_screen[@]}"
 
 dos_expect_lines "$work/NOBLOCK.TXT" "$banner" "$no_parent" 'STATUS 2'
-dos_expect_lines "$work/NEITHER.TXT" "$banner" 'No room in environment for DRV=C:' \
-    'No room in environment for CWD=\SUB' "${shell_variables[@]}" 'OWNER SELF' 'STATUS 1'
+dos_expect_lines "$work/NEITHER.TXT" "$banner" "$(no_room_for 'DRV=C:')" \
+    "$(no_room_for 'CWD=\SUB')" "${shell_variables[@]}" 'OWNER SELF' 'STATUS 1'
 dos_expect_lines "$work/BOTH.TXT" "$banner" "${shell_variables[@]}" 'DRV=C:' 'CWD=\SUB' 'OWNER SELF' 'STATUS 0'
-dos_expect_lines "$work/NOCWD.TXT" "$banner" 'No room in environment for CWD=\DEEPNAME\SUBDIR' \
+dos_expect_lines "$work/NOCWD.TXT" "$banner" "$(no_room_for 'CWD=\DEEPNAME\SUBDIR')" \
     "${shell_variables[@]}" 'DRV=C:' 'OWNER SELF' 'STATUS 1'
 
 [[ $dos_failures -eq 0 || -z ${4:-} ]] || echo "the DOS folder is kept in $work" >&2

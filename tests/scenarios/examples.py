@@ -30,6 +30,8 @@ import os
 import re
 import sys
 
+from source_text import source_text
+
 PROGRAMS = ["HWPROBE.COM", "DIRMARK.COM", "TOPDISK.COM", "BATRUN.EXE"]
 BEGIN = re.compile(r"^(\s*)---- ([A-Z0-9_]{1,8}\.BAT)(?:, needs (.+?))? -+$")
 END = "---- end of {} "
@@ -77,6 +79,8 @@ class Case:
 
 NOT_VGA = "This needs a VGA; this machine has another adapter."
 NO_MARK = "DIRMARK could not note where we are."
+# TOPDISK's banner as the screen shows it, its blank line and line breaks dropped.
+TOPDISK_BANNER = source_text("topdisk/topdisk.cpp", "kBannerPieces").strip("\n\r$")
 CASES = [
     Case("a VGA", "NEEDVGA.BAT", ["VGA or better found."]),
     # CGA 2, EGA 3, MCGA 5, Hercules 6, MDA 1: on either side of the VGA's 4. (FreeDOS has none
@@ -91,7 +95,7 @@ CASES = [
     # The last drive (Z: in DOSBox and DOSBox-X; in FreeDOS D:, the disk that GOBUILD.BAT's
     # fixture makes, where \TOOLS is current) holds no RESULT.DAT.
     Case("DIRMARK's shell", "FETCH.BAT",
-         ["Topdisk  Version 1.0a (C) 2026 Batch Tools Team", "The last drive holds no RESULT.DAT."],
+         [TOPDISK_BANNER, "The last drive holds no RESULT.DAT."],
          when=lambda facts: facts.shell_env_found),
     Case("no environment", "FETCH.BAT", [NO_MARK], when=lambda facts: not facts.shell_env_found),
     Case("BACKUP.BAT there", "NIGHTLY.BAT", ["BACKUP.BAT has run; this batch file goes on."],

@@ -26,18 +26,12 @@ dos_write "$work/TEST.BAT" '@echo off' \
 
 dos_run "$DOS_MACHINE" "$work" TEST.BAT || dos_finish
 
-version=$(dos_version)
-dos_expect_lines "$work/DIRMARK.TXT" \
-    "DIRMARK $version sets DRV and CWD to the current drive and directory." \
-    'Usage: DIRMARK [/Q]   (/Q: no banner)' \
-    'Exit status: 0 set, 1 no room, 2 no environment, 3 no directory, 99 usage'
-dos_expect_lines "$work/TOPDISK.TXT" "TOPDISK $version makes the last valid drive current." \
-    'Usage: TOPDISK [/Q]   (/Q: no banner)' 'Exit status: 0, 99 usage'
-dos_expect_lines "$work/BATRUN.TXT" \
-    "BATRUN $version runs a batch file in a second COMMAND.COM and goes on." \
-    'Usage: BATRUN %COMSPEC% file.bat (or a full path)' \
-    "Exit status: 0 ran, 99 usage, else DOS's error:" \
-    ' 2 no file, 3 no path, 8 no memory, 11 bad format'
+# The lines of the help in the source FILE, without the "$" that ends one for function 09h.
+help_lines() { dos_source_text "$1" kHelp | tr -d '\r' | sed '/^\$$/d'; }
+for help in DIRMARK:dirmark/dirmark.cpp TOPDISK:topdisk/topdisk.cpp BATRUN:batrun/batrun.h; do
+    mapfile -t lines < <(help_lines "${help#*:}")
+    dos_expect_lines "$work/${help%%:*}.TXT" "${lines[@]}"
+done
 cmp -s "$work/SCREEN.TXT" "$work/HWPROBE.TXT" || dos_fail "HWPROBE /? showed other than HWPROBE ?"
 [[ -s $work/HWPROBE.TXT ]] || dos_fail "HWPROBE /? showed nothing"
 [[ $(dos_status "$work" hwprobe) == "$(dos_status "$work" question)" ]] ||

@@ -12,6 +12,7 @@
 // status: 0, or 1 for a bad command line or a report it cannot create, 2 when the hole and the
 // block above it do not lie one after the other, 3 when the program's process header is not in the
 // hole.
+#include "dos_layout/dos_layout.h"
 #include "platform/command_line.h"
 #include "platform/program.h"
 #include "platform/services.h"
@@ -27,7 +28,6 @@ constexpr uint16_t kSegmentParagraphs = 0x1000;
 // higher, and so does the end of its stack segment.
 constexpr uint16_t kEnvironmentRoom = 0x100;
 constexpr uint16_t kInt20 = 0x20CD;
-constexpr uint16_t kPspParent = 0x16;
 constexpr uint16_t kShownChanges = 16;
 
 // Issues interrupt 21h with `regs`: 0, or the error code in AX when DOS set the carry flag.
@@ -90,7 +90,7 @@ uint16_t near_offset(const void* p) {
 // Runs the program `path` with the command tail `tail` in a hole of `kb` KB and writes into
 // `report` what changed above it; returns HOLERUN's exit status.
 int16_t run_in_hole(uint16_t report, uint16_t kb, const char* path, const char* tail,
-                    platform::ProgramSegmentPrefix psp) {
+                    dos_layout::ProgramSegmentPrefix psp) {
     // The hole and the fence above it, one after the other; the hole is freed again, so that
     // DOS gives it to the child as the largest free block.
     const uint16_t hole_paragraphs = uint16_t(kb * 64);
@@ -105,11 +105,11 @@ int16_t run_in_hole(uint16_t report, uint16_t kb, const char* path, const char* 
     }
     const uint16_t end = uint16_t(hole + kSegmentParagraphs + kEnvironmentRoom);
     for (uint16_t segment = fence; segment != end; ++segment)
-        for (uint16_t offset = 0; offset < platform::kParagraphBytes; ++offset)
+        for (uint16_t offset = 0; offset < dos_layout::kParagraphBytes; ++offset)
             platform::write_byte({segment, offset}, pattern(segment, offset));
     release(hole);
 
-    const platform::ExecParameterBlock block{
+    const dos_layout::ExecParameterBlock block{
         0, near_offset(tail), psp.segment, 0x5C, psp.segment, 0x6C, psp.segment};
     CpuRegisters regs{};
     regs.high(CpuRegisters::kAx) = 0x4B;
@@ -128,15 +128,17 @@ int16_t run_in_hole(uint16_t report, uint16_t kb, const char* path, const char* 
     // The child's process header: the first paragraph of the hole that begins with INT 20h and
     // names us as its parent.
     uint16_t child = hole;
-    while (child != fence && (platform::read_word({child, 0}) != kInt20 ||
-                              platform::read_word({child, kPspParent}) != psp.segment))
+    while (child != fence &&
+           (platform::read_word({child, 0}) != kInt20 ||
+            platform::read_field(dos_layout::ProgramSegmentPrefix{child},
+                                 dos_layout::ProgramSegmentPrefix::kParentSegment) != psp.segment))
         ++child;
     if (child == fence) return 3;
 
     platform::print(report, "HOLE psp %d\n", child);
     uint16_t changes = 0;
     for (uint16_t segment = fence; segment != end; ++segment)
-        for (uint16_t offset = 0; offset < platform::kParagraphBytes; ++offset) {
+        for (uint16_t offset = 0; offset < dos_layout::kParagraphBytes; ++offset) {
             const uint8_t value = platform::read_byte({segment, offset});
             if (value == pattern(segment, offset)) continue;
             if (changes++ < kShownChanges)
@@ -157,7 +159,7 @@ void close_file(uint16_t handle) {
 } // namespace
 
 int16_t program_main() {
-    const platform::ProgramSegmentPrefix psp = platform::own_process_header();
+    const dos_layout::ProgramSegmentPrefix psp = platform::own_process_header();
     platform::CommandLine command_line;
     char word[platform::CommandLine::kWordCapacity];
     uint16_t kb = 0;

@@ -33,8 +33,10 @@
 #   dos_add_status_reader DIR      puts ERRLVL.BAT into DIR (see that file for what it writes),
 #                                  or the file DOS_STATUS_READER names (a control's faulty one)
 #   dos_status DIR NAME            prints the exit status ERRLVL.BAT recorded under NAME
-#   dos_source_text FILE NAME      prints the text of the string constant NAME in the source
-#                                  FILE (a path from the top of the tree), its escapes applied
+#   dos_source_text FILE NAME      prints the text of the constant NAME in the source FILE (a
+#                                  path from the top of the tree) as the compiler joins it
+#                                  (source_text.py)
+#   dos_golden_text FILE KEY       prints the text after "KEY " on its line of tests/golden/FILE
 #   dos_notice                     prints the authorship notice that the banners carry
 #   dos_version                    prints the release's version, as CMakeLists.txt gives it
 #   dos_need_files FILE...         ends the scenario with 1, naming the first FILE not built
@@ -255,11 +257,12 @@ dos_version() {
 }
 
 dos_source_text() {
-    local literals
-    literals=$(awk -v name="$2" '$0 ~ " " name "\\[\\] = " { on = 1 }
-        on { if (match($0, /".*"/)) printf "%s", substr($0, RSTART + 1, RLENGTH - 2); if (/;$/) exit }' \
-        "$DOS_SCRIPTS_DIR/../../$1")
-    printf '%b' "$literals"
+    python3 "$DOS_SCRIPTS_DIR/source_text.py" "$1" "$2"
+}
+
+dos_golden_text() {
+    awk -v key="$2" 'index($0, key " ") == 1 { print substr($0, length(key) + 2); exit }' \
+        "$DOS_SCRIPTS_DIR/../golden/$1"
 }
 
 dos_notice() {

@@ -2,6 +2,7 @@
 // monochrome mode 7 of an MDA or Hercules card, at B800:0000 otherwise) to standard output,
 // one row per line without its trailing blanks, so that a DOSBox scenario can read what a batch
 // file showed on the screen.
+#include "dos_layout/dos_layout.h"
 #include "platform/program.h"
 #include "platform/services.h"
 
@@ -9,8 +10,6 @@ namespace {
 
 constexpr uint16_t kColourScreenSegment = 0xB800;
 constexpr uint16_t kMonoScreenSegment = 0xB000;
-// The BIOS keeps the current video mode in its data area.
-constexpr platform::FarAddress kVideoMode = {0x0040, 0x0049};
 constexpr uint8_t kMonoTextMode = 7;
 constexpr uint16_t kColumns = 80;
 constexpr uint16_t kRows = 25;
@@ -18,8 +17,11 @@ constexpr uint16_t kRows = 25;
 } // namespace
 
 int16_t program_main() {
-    const uint16_t screen = platform::read_byte(kVideoMode) == kMonoTextMode ? kMonoScreenSegment
-                                                                             : kColourScreenSegment;
+    const uint16_t screen =
+        platform::read_field(dos_layout::BiosDataArea{}, dos_layout::BiosDataArea::kVideoMode) ==
+                kMonoTextMode
+            ? kMonoScreenSegment
+            : kColourScreenSegment;
     char row[kColumns + 2];
     for (uint16_t y = 0; y < kRows; ++y) {
         uint16_t length = 0;

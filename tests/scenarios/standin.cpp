@@ -6,6 +6,7 @@
 // status. BYTES 0 runs PROGRAM with no environment at all: its header's field 2Ch is then 0, as a
 // DOS 2 primary interpreter's, and no block of its own lies above its block, so a program that
 // looks for its parent's environment finds none. Only real DOS provides the services it uses.
+#include "dos_layout/dos_layout.h"
 #include "platform/command_line.h"
 #include "platform/program.h"
 #include "platform/services.h"
@@ -14,10 +15,10 @@
 
 namespace {
 
+using dos_layout::FarAddress;
+using dos_layout::MemoryControlBlock;
+using dos_layout::ProgramSegmentPrefix;
 using platform::CpuRegisters;
-using platform::FarAddress;
-using platform::MemoryControlBlock;
-using platform::ProgramSegmentPrefix;
 
 constexpr uint16_t kAllocationTries = 16;
 
@@ -44,7 +45,7 @@ bool dos(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, CpuRegisters& regs)
 // Copies our variables, up to and with the closing NUL, into `block` of `bytes`.
 void copy_variables(uint16_t block, uint16_t bytes) {
     const ProgramSegmentPrefix psp = platform::own_process_header();
-    const FarAddress own = {platform::read_word(psp.at(ProgramSegmentPrefix::kEnvironmentSegment)),
+    const FarAddress own = {platform::read_field(psp, ProgramSegmentPrefix::kEnvironmentSegment),
                             0};
     for (uint16_t i = 0; i < bytes; ++i) {
         const uint8_t byte = platform::read_byte(own.advanced(i));
@@ -68,21 +69,21 @@ int16_t program_main() {
     // DOS gives the first free block that fits, which may be a hole below ours: such blocks are
     // kept (they lie where the walk from our block never looks) until one lands right above.
     const uint16_t above =
-        uint16_t(platform::read_word(psp.at(ProgramSegmentPrefix::kBlockEndSegment)) + 1);
+        uint16_t(platform::read_field(psp, ProgramSegmentPrefix::kBlockEndSegment) + 1);
     for (uint16_t tries = 0; paragraphs != 0 && block != above; ++tries) {
         if (tries == kAllocationTries || !dos(0x4800, paragraphs, 0, 0, regs)) return 1;
         block = regs[CpuRegisters::kAx];
     }
     const uint16_t environment =
-        platform::read_word(psp.at(ProgramSegmentPrefix::kEnvironmentSegment));
+        platform::read_field(psp, ProgramSegmentPrefix::kEnvironmentSegment);
     if (paragraphs != 0) copy_variables(block, uint16_t(paragraphs * 16));
-    platform::write_word(psp.at(ProgramSegmentPrefix::kEnvironmentSegment), block);
+    platform::write_field(psp, ProgramSegmentPrefix::kEnvironmentSegment, block);
     if (!dos(0x4600, platform::kStandardOutput, platform::kStandardError, 0, regs)) return 1;
 
     const char tail[2] = {0, '\r'};
     // The child gets a copy of the environment DOS gave us, named here: DOS would copy the one
     // our field names, which may now be none.
-    platform::ExecParameterBlock parameters{
+    dos_layout::ExecParameterBlock parameters{
         environment, uint16_t(uintptr_t(tail)), psp.segment, 0x5c, psp.segment, 0x6c, psp.segment};
     regs = CpuRegisters{};
     regs[CpuRegisters::kAx] = 0x4b00;
@@ -104,8 +105,8 @@ int16_t program_main() {
     // A program that resized the block through DOS would own it now, and DOS would free it when
     // that program ended.
     if (block != 0) {
-        const uint16_t owner = platform::read_word(
-            MemoryControlBlock{uint16_t(block - 1)}.at(MemoryControlBlock::kOwner));
+        const uint16_t owner = platform::read_field(MemoryControlBlock{uint16_t(block - 1)},
+                                                    MemoryControlBlock::kOwner);
         if (owner == psp.segment)
             platform::print(platform::kStandardOutput, "OWNER SELF\n");
         else

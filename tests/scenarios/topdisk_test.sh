@@ -50,7 +50,7 @@ dos_write "$work/TEST.BAT" '@echo off' \
 
 dos_run "$DOS_MACHINE" "$work" TEST.BAT || dos_finish
 
-banner=$(printf '\n\rTopdisk  Version 1.0a %s\n\r' "$(dos_notice)" | od -An -tx1)
+banner=$(dos_source_text topdisk/topdisk.cpp kBannerPieces | sed '$ s/\$$//' | od -An -tx1)
 for run in 1 2; do
     name=$([[ $run == 1 ]] && echo plain || echo quiet_more)
     dos_expect_status "$work" "$name" 0

@@ -7,6 +7,7 @@
 #include "batrun/batrun.h"
 #include "batrun/child.h"
 #include "batrun/words.h"
+#include "dos_layout/dos_layout.h"
 #include "host_machine.h"
 #include "model/contract.h"
 #include "platform/services.h"
@@ -139,7 +140,7 @@ TEST(BatrunChild, MakeChildTail_OverTheToolsOwnTail) {
 }
 
 TEST(BatrunChild, MakeParameterBlock_DosLayout) {
-    const platform::ExecParameterBlock block = batrun::make_parameter_block(0x1234, 0xABCD);
+    const dos_layout::ExecParameterBlock block = batrun::make_parameter_block(0x1234, 0xABCD);
     uint8_t bytes[sizeof block];
     std::memcpy(bytes, &block, sizeof block);
     const uint8_t expected[14] = {0x34, 0x12, 0x7F, 0x00, 0xCD, 0xAB, 0x5C,
@@ -201,7 +202,7 @@ TEST_P(BatrunLaunch, PrepareAndLaunch_ExecAsDosSeesIt) {
     EXPECT_EQ(requests[0].path, c.path);
     EXPECT_EQ(requests[0].tail, char(c.child_tail.size()) + c.child_tail + '\r');
     EXPECT_EQ(requests[0].environment,
-              platform::own_header_word(platform::ProgramSegmentPrefix::kEnvironmentSegment));
+              platform::own_header(dos_layout::ProgramSegmentPrefix::kEnvironmentSegment));
     EXPECT_EQ(requests[0].fcb1, kBlankFcb);
     EXPECT_EQ(requests[0].fcb2, kBlankFcb);
 }

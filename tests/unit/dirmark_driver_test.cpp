@@ -21,6 +21,7 @@ using namespace std::string_literals;
 using dirmark_test::kBanner;
 using dirmark_test::kNotFound;
 using dirmark_test::no_room;
+using dirmark_test::refusal;
 
 struct DriverCase {
     const char* name;
@@ -87,10 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         DriverCase{"QuietNoRoomForCwd", "\0"s, 1, 2, "DOS\\UTIL", 1, no_room("CWD=\\DOS\\UTIL"),
                    "DRV=C:\0\0"s, " /q"},
         // Any other argument is refused before anything is read or written.
-        DriverCase{"UnknownSwitch", "A=1\0\0"s, 4, 2, "DOS", 99, "DIRMARK: unknown argument /H\r\n",
-                   "A=1\0\0"s, " /H"},
-        DriverCase{"UnknownWord", "A=1\0\0"s, 4, 2, "DOS", 99, "DIRMARK: unknown argument X\r\n",
-                   "A=1\0\0"s, " X"}),
+        DriverCase{"UnknownSwitch", "A=1\0\0"s, 4, 2, "DOS", 99, refusal(" /H"), "A=1\0\0"s, " /H"},
+        DriverCase{"UnknownWord", "A=1\0\0"s, 4, 2, "DOS", 99, refusal(" X"), "A=1\0\0"s, " X"}),
     CaseName());
 
 TEST(DirmarkDriverNotFound, Run_SaysSoAndReadsNoDirectory) {

@@ -20,8 +20,6 @@ TEST_P(DirmarkArena, FindParentEnvironment_TheNamedBlockOrTheFirstAboveThatThePa
     const uint16_t expected = GetParam().found ? host.environment() : 0;
 
     EXPECT_EQ(dirmark::find_parent_environment(), expected);
-    EXPECT_EQ(dirmark::environment_pointer().segment, expected);
-    EXPECT_EQ(dirmark::environment_pointer().offset, 0);
     EXPECT_EQ(dirmark::parent_environment.environment_segment, expected);
     if (!GetParam().found) {
         EXPECT_EQ(dirmark::environment_capacity(), 0);

@@ -179,16 +179,4 @@ TEST(DirmarkStore, PutVariable_AsksDosForTheSizeAtEachCount) {
     }
 }
 
-TEST(DirmarkStore, SmallRoutines) {
-    EXPECT_TRUE(dirmark::is_lower_letter('a'));
-    EXPECT_TRUE(dirmark::is_lower_letter('z'));
-    EXPECT_FALSE(dirmark::is_lower_letter('`'));
-    EXPECT_FALSE(dirmark::is_lower_letter('{'));
-    EXPECT_EQ(dirmark::upcase_letter('q'), 'Q');
-    EXPECT_EQ(dirmark::upcase_letter('\xe4'), '\xe4');
-    EXPECT_EQ(dirmark::index_of_char("AB=C=", '='), 2);
-    EXPECT_EQ(dirmark::index_of_char("ABC", '='), -1);
-    EXPECT_EQ(dirmark::string_length("ABC"), 3);
-}
-
 } // namespace

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "backend.h"
+#include "dos_layout/dos_layout.h"
 #include "model/loader.h"
 #include "model/machine.h"
 #include "platform/services.h"
@@ -44,7 +45,7 @@ inline model::MachineConfig with_environment(std::vector<std::string> variables)
 }
 
 // The NUL-ended text at `at` in the modelled memory, or nothing for the null address.
-inline std::optional<std::string> text_at(platform::FarAddress at) {
+inline std::optional<std::string> text_at(dos_layout::FarAddress at) {
     if (at.is_null()) return std::nullopt;
     std::string text;
     for (char c; (c = char(platform::read_byte(at))) != '\0'; at = at.advanced(1))

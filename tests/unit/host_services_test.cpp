@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "dos_layout/dos_layout.h"
 #include "host_machine.h"
 #include "model/contract.h"
 #include "platform/services.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-using Psp = platform::ProgramSegmentPrefix;
+using dos_layout::ProgramSegmentPrefix;
 
 // What each service is handed at its pointer: a text DOS function 09h ends at "$" and a path
 // at the NUL.
@@ -42,7 +43,9 @@ const ServiceCase kServices[] = {
     {"LoadAndExecutePath",
      [](const char* text) {
          const uint16_t psp = platform::own_process_header().segment;
-         const platform::ExecParameterBlock block{0, Psp::kTailLength, psp, 0x5c, psp, 0x6c, psp};
+         const dos_layout::ExecParameterBlock block{
+             0,   ProgramSegmentPrefix::kTailLength.offset, psp, ProgramSegmentPrefix::kFcb1.offset,
+             psp, ProgramSegmentPrefix::kFcb2.offset,       psp};
          platform::load_and_execute(text, &block);
      },
      [](const model::Machine& m) {
@@ -119,7 +122,7 @@ TEST(HostNearPointers, Lend_NoRoomAboveTheProcessHeader) {
     HostMachine host;
     constexpr uint16_t kParagraphs = 0x11;
     ASSERT_EQ(platform::resize_block(host.machine.dos().program_psp(), kParagraphs).error, 0);
-    const std::string bytes(kParagraphs * 16u - Psp::kSizeBytes + 1, 'x');
+    const std::string bytes(kParagraphs * 16u - ProgramSegmentPrefix::kSizeBytes + 1, 'x');
     const uint16_t room = uint16_t(bytes.size() - 1);
     EXPECT_THROW(platform::write_handle(platform::kStandardOutput, bytes.data(), room + 1),
                  std::logic_error);

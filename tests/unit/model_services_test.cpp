@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dos_layout/dos_layout.h"
 #include "model/arena.h"
 #include "model/hex.h"
 #include "model/layout.h"

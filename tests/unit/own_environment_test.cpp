@@ -1,4 +1,5 @@
 // Looking up a variable in the program's own environment.
+#include "dos_layout/dos_layout.h"
 #include "hwprobe/own_environment.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,8 @@ TEST(Environment, Find_FirstVariableOfExactlyThatName) {
 // read as a variable.
 TEST(Environment, Find_NoEnvironmentSegment) {
     HostMachine host;
-    host.machine.memory().write_word(model::linear(host.machine.dos().program_psp(), 0x2c), 0);
+    host.machine.memory().write_field(host.machine.dos().program_psp(),
+                                      dos_layout::ProgramSegmentPrefix::kEnvironmentSegment, 0);
     host.machine.memory().write_bytes(0, std::string("COMSPEC=V:\0\0", 12));
     EXPECT_EQ(value_of("COMSPEC"), std::nullopt);
 }
@@ -55,8 +57,9 @@ TEST(Environment, Find_UnclosedBlockIsBounded) {
         host.machine.memory().write_byte(model::linear(segment, 0) + i, 'X');
     host.machine.memory().write_bytes(model::linear(segment, 0x8100),
                                       std::string("COMSPEC=Z:\0\0", 12));
-    host.machine.memory().write_word(model::linear(host.machine.dos().program_psp(), 0x2c),
-                                     segment);
+    host.machine.memory().write_field(host.machine.dos().program_psp(),
+                                      dos_layout::ProgramSegmentPrefix::kEnvironmentSegment,
+                                      segment);
     EXPECT_EQ(value_of("COMSPEC"), std::nullopt);
 }
 
@@ -84,8 +87,9 @@ TEST(Environment, Find_UnclosedBlockEqualsSignAtTheLimit) {
         host.machine.memory().write_byte(model::linear(segment, uint16_t(start - 1)), 0);
         host.machine.memory().write_bytes(model::linear(segment, start),
                                           name + "=Z:" + std::string(1, '\0'));
-        host.machine.memory().write_word(model::linear(host.machine.dos().program_psp(), 0x2c),
-                                         segment);
+        host.machine.memory().write_field(host.machine.dos().program_psp(),
+                                          dos_layout::ProgramSegmentPrefix::kEnvironmentSegment,
+                                          segment);
         EXPECT_EQ(value_of("COMSPEC"), c.comspec);
     }
 }

@@ -61,14 +61,17 @@ template <const Service& S> void check_line(bool carry) {
     ASSERT_EQ(calls, 1);
 
     const uint16_t selected_high = S.selection.ax >> 8;
-    if ((S.selection.sets & platform::kAx) == platform::kAx)
+    // Braced: EXPECT_EQ is an if of its own.
+    if ((S.selection.sets & platform::kAx) == platform::kAx) {
         EXPECT_EQ(seen.ax, S.selection.ax) << "AX, the function";
-    else if (S.sets_any(platform::kAh))
+    } else if (S.sets_any(platform::kAh)) {
         EXPECT_EQ(seen.ah(), selected_high) << "AH, the function";
-    if ((S.selection.sets & platform::kBx) == platform::kBx)
+    }
+    if ((S.selection.sets & platform::kBx) == platform::kBx) {
         EXPECT_EQ(seen.bx, S.selection.bx) << "BX, the form";
-    else if (S.sets_any(platform::kBl))
+    } else if (S.sets_any(platform::kBl)) {
         EXPECT_EQ(seen.bl(), S.selection.bx) << "BL, the form";
+    }
 
     for (const Register& r : kRegisters) {
         const int index = platform::argument_index(S, r.word);

@@ -1,4 +1,5 @@
 // The formatter and the text streams that every tool writes through.
+#include "dos_layout/dos_layout.h"
 #include "platform/text_stream.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST_F(Print, Numbers_RightAlignedAndWidened) {
 
 TEST_F(Print, Text_FarValueOrNull) {
     platform::print(out, "(%s)(%s)(%s)", hwprobe::find_environment_variable("TEXT"),
-                    hwprobe::find_environment_variable("EMPTY"), platform::FarAddress{});
+                    hwprobe::find_environment_variable("EMPTY"), dos_layout::FarAddress{});
     EXPECT_EQ(written(), "(C:\\COMMAND.COM)()((null))");
 }
 

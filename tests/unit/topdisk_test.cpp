@@ -6,7 +6,6 @@
 
 #include "host_machine.h"
 #include "model/contract.h"
-#include "platform/authorship.h"
 #include "tests/case_name.h"
 #include "tests/topdisk_cases.h"
 
@@ -84,30 +83,20 @@ TEST_P(TopdiskRun, Run_WritesItsTextThroughDos) {
     EXPECT_EQ(host.machine.records().selected_disks, c.selects);
 }
 
-const std::string kTopdiskBanner =
-    std::string("\n\rTopdisk  Version 1.0a ") + platform::kAuthorshipNotice + "\n\r";
 const std::vector<uint8_t> kEverySelect = {2, 0, 1, 2, 3, 4};
 
 INSTANTIATE_TEST_SUITE_P(
     Tails, TopdiskRun,
     testing::Values(
-        RunCase{"Banner", "", 0, kTopdiskBanner, "", kEverySelect},
-        RunCase{"Help",
-                " /?",
-                0,
-                std::string("TOPDISK ") + BATTOOLS_VERSION +
-                    " makes the last valid drive current.\r\n"
-                    "Usage: TOPDISK [/Q]   (/Q: no banner)\r\n"
-                    "Exit status: 0, 99 usage\r\n",
-                "",
-                {}},
+        RunCase{"Banner", "", 0, topdisk_test::kBanner, "", kEverySelect},
+        RunCase{"Help", " /?", 0, topdisk_test::kHelp, "", {}},
         RunCase{"Quiet", " /Q", 0, "", "", kEverySelect},
         RunCase{"QuietLowerCase", "\t/q", 0, "", "", kEverySelect},
         // As after /?, what follows the first word is not read.
         RunCase{"QuietThenMore", " /Q x", 0, "", "", kEverySelect},
-        RunCase{"UnknownSwitch", " /H", 99, "", "TOPDISK: unknown argument /H\r\n", {}},
-        RunCase{"UnknownWord", " X Y", 99, "", "TOPDISK: unknown argument X Y\r\n", {}},
-        RunCase{"QuietWithMoreInTheWord", " /QX", 99, "", "TOPDISK: unknown argument /QX\r\n", {}}),
+        RunCase{"UnknownSwitch", " /H", 99, "", topdisk_test::refusal(" /H"), {}},
+        RunCase{"UnknownWord", " X Y", 99, "", topdisk_test::refusal(" X Y"), {}},
+        RunCase{"QuietWithMoreInTheWord", " /QX", 99, "", topdisk_test::refusal(" /QX"), {}}),
     CaseName());
 
 using topdisk_test::DriveMapCase;
