@@ -89,6 +89,88 @@ def with_doubled(entries):
     return entries[:at + 1] + [program] + entries[at + 1:]
 
 
+def with_member(name, edit):
+    """The entries with the bytes of NAME given by edit(bytes)."""
+    def change(entries):
+        return [(info, edit(data) if info.filename == name else data) for info, data in entries]
+    return change
+
+
+def without(name):
+    return lambda entries: [(info, data) for info, data in entries if info.filename != name]
+
+
+def made_on_unix(entries):
+    info = entries[1][0]
+    info.create_system = 3
+    return entries
+
+
+def with_long_name(entries):
+    info = zipfile.ZipInfo("DOC/BATTOOLS/LONGNAME1.TXT", entries[-1][0].date_time)
+    info.create_system = 0
+    return entries + [(info, b"a name of nine letters\r\n")]
+
+
+def lsm_line(old, new):
+    return with_member("APPINFO/BATTOOLS.LSM", lambda data: data.replace(old, new, 1))
+
+
+def line_two(new):
+    """TEXT with its (empty) line 2 replaced by NEW."""
+    return with_member(TEXT, lambda data: data.replace(b"\r\n\r\n", b"\r\n" + new + b"\r\n", 1))
+
+
+# The faults with one check each: the check, the change to the zip's entries, the line it must
+# print, what the fault is.
+FAULTS = {
+    "missing_entry": ("layout", without(TEXT),
+                      rf"^FAIL BATTOOLS\.ZIP lacks \['{re.escape(TEXT)}'\] of the layout$",
+                      f"a zip without {TEXT}"),
+    "unix_entry": ("layout", made_on_unix,
+                   r"^FAIL BATTOOLS\.ZIP: APPINFO/BATTOOLS\.LSM is marked as made on \w+, not MS-DOS$",
+                   "a zip whose LSM was made on Unix"),
+    "long_name": ("layout", with_long_name,
+                  r"^FAIL BATTOOLS\.ZIP: DOC/BATTOOLS/LONGNAME1\.TXT: LONGNAME1\.TXT is not an 8\.3 "
+                  r"DOS name$", "a zip with a name of nine letters"),
+    "no_last_line_end": ("texts", with_member(TEXT, lambda data: data[:-2]),
+                         rf"^FAIL {re.escape(TEXT)}: the last line has no CR LF$",
+                         f"a {TEXT} whose last line has no CR LF"),
+    "bare_lf": ("texts", line_two(b"a\nb"),
+                rf"^FAIL {re.escape(TEXT)} line 2: a line end other than CR LF$",
+                f"a {TEXT} with a bare LF"),
+    "tab": ("texts", line_two(b"a\tb"),
+            rf"^FAIL {re.escape(TEXT)} line 2: a byte that is not printable ASCII",
+            f"a {TEXT} with a tab"),
+    "first_line": ("texts", with_member(TEXT, lambda data: data.replace(b" | MORE", b" |MORE", 1)),
+                   r"^FAIL HWPROBE\.TXT: the first line is .*, not how to read it with",
+                   f"a {TEXT} whose first line is another"),
+    "no_status_table": ("texts", with_member(TEXT, lambda data: data.replace(b"\r\n  Status ", b"\r\n  State  ")),
+                        r"^FAIL HWPROBE\.TXT: no table of exit statuses", f"a {TEXT} without its table"),
+    "status_table_late": ("texts", line_two(b"\r\n" * 24),
+                          r"^FAIL HWPROBE\.TXT: its exit statuses end on row \d+, past MORE's first page",
+                          f"a {TEXT} whose table starts 24 rows lower"),
+    "title_version": ("version", with_member(TEXT, lambda data: re.sub(rb"^HWPROBE [0-9.]+ - ", b"HWPROBE 0.0 - ", data, 1, re.M)),
+                      r"^FAIL HWPROBE\.TXT: the title is 'HWPROBE 0\.0 - .*', expected version",
+                      f"a {TEXT} whose title names 0.0"),
+    "demo_version": ("version", with_member("DOC/BATTOOLS/DEMO.BAT", lambda data: re.sub(rb"ECHO BATTOOLS [0-9.]+ demo", b"ECHO BATTOOLS 0.0 demo", data)),
+                     r"^FAIL DEMO\.BAT does not show BATTOOLS", "a DEMO.BAT that shows 0.0"),
+    "lsm_end": ("lsm", lsm_line(b"\r\nEnd\r\n", b"\r\nEnd.\r\n"),
+                r"^FAIL BATTOOLS\.LSM does not run from Begin3 to End", "an LSM without its End"),
+    "lsm_stray_line": ("lsm", lsm_line(b"\r\nTitle:", b"\r\n(stray)\r\nTitle:"),
+                       r"^FAIL BATTOOLS\.LSM: '\(stray\)' is neither a field nor a field's next line$",
+                       "an LSM with a line that is no field"),
+    "lsm_no_field": ("lsm", lsm_line(b"Author:", b"Writer:"),
+                     r"^FAIL BATTOOLS\.LSM has no Author field$", "an LSM without Author"),
+    "lsm_field_lines": ("lsm", lsm_line(b"\r\nKeywords:", b"\r\n                more\r\nKeywords:"),
+                        r"^FAIL BATTOOLS\.LSM: Summary has 6 lines, expected 2 to 5$",
+                        "an LSM whose Summary has 6 lines"),
+    "lsm_field_value": ("lsm", lsm_line(b"Copying-policy: MIT", b"Copying-policy: GPL"),
+                        r"^FAIL BATTOOLS\.LSM: Copying-policy is 'GPL', expected /MIT/$",
+                        "an LSM whose licence is GPL"),
+}
+
+
 def main():
     if len(sys.argv) < 7:
         sys.exit(__doc__)
@@ -111,6 +193,9 @@ def main():
                        r"^FAIL BATTOOLS\.ZIP holds more than one entry named "
                        rf"\['BIN/{re.escape(sys.argv[6])}'\]$",
                        f"a zip with BIN/{sys.argv[6]} twice")
+    elif case in FAULTS:
+        check, change, pattern, what = FAULTS[case]
+        expect_failure(check, rewritten(dist, work, case, change), args, pattern, what)
     else:
         sys.exit(f"controls.py: no case {case}")
 

@@ -429,6 +429,20 @@ case $case_name in
             scenario dirmark_test.sh "$faults/DIRMARK.COM" "$program_dir/STANDIN.EXE" \
             "$program_dir/SCREENTX.COM" "$work/scenario"
         ;;
+    # dirmark against a system whose fact says DIRMARK finds no shell's environment there, where
+    # it does: each check of that kind of system sees variables it must not.
+    dirmark_shell_not_found)
+        cp "$DOS_SCRIPTS_DIR/systems/$dos_system.sh" "$faults/system.sh"
+        echo 'DOS_SHELL_ENV_FOUND=0' >>"$faults/system.sh"
+        patterns=('shell1: expected status 2, got 0$' 'shell2: expected status 2, got 0$')
+        for file in SET1 READ1 SET2 READ2 SETQ; do
+            patterns+=("^FAIL .* $file\\.TXT differs")
+        done
+        DOS_SYSTEM_FILE=$faults/system.sh expect_failure "a system where DIRMARK finds no shell" \
+            "$(printf '%s\n' "${patterns[@]}")" \
+            scenario dirmark_test.sh "$program_dir/DIRMARK.COM" "$program_dir/STANDIN.EXE" \
+            "$program_dir/SCREENTX.COM" "$work/scenario"
+        ;;
     dirmark_second_stops)
         create_empty 'C:\SECOND.BAT' >"$faults/DIRMARK.COM"
         expect_failure "a DIRMARK.COM that empties the second shell's batch file" \
