@@ -67,6 +67,13 @@ echo_tail() {
     printf '\xB4\x40\xBB\x01\x00\x8A\x0E\x80\x00\x30\xED\xBA\x81\x00\xCD\x21'
     printf '\xA0\x80\x00\xB4\x4C\xCD\x21'
 }
+# mov ah,41h / mov dx,0113h / int 21h / mov ah,41h / mov dx,0122h / int 21h / mov ax,4C00h /
+# int 21h, then C:\BANNER1.TXT and C:\BANNER2.TXT, each with a NUL, at 0113h and 0122h: deletes
+# both files (its own standard output among them, which the shell created) and ends with 0.
+delete_banners() {
+    printf '\xB4\x41\xBA\x13\x01\xCD\x21\xB4\x41\xBA\x22\x01\xCD\x21\xB8\x00\x4C\xCD\x21'
+    printf 'C:\\BANNER%d.TXT\0' 1 2
+}
 # A .COM of 60 KB that ends with 0: too big for any small hole.
 big_com() { exit_with_0; head -c $((60 * 1024)) /dev/zero; }
 # BATRUN's usage text on standard output (mov ah,40h / mov bx,1 / mov cx,LENGTH / mov dx,0112h /
@@ -300,6 +307,21 @@ case $case_name in
             patterns+=('^FAIL .* one floppy, no hard disk, from A:: current drive afterwards: -:, not A:$')
         expect_failure "a DRVMAP.COM that writes nothing" "$(printf '%s\n' "${patterns[@]}")" \
             scenario topdisk_test.sh "$program_dir/TOPDISK.COM" "$faults/DRVMAP.COM" "$work/scenario"
+        ;;
+    # topdisk: a program that deletes the files its banners went to; and a system whose facts
+    # give neither a floppy image nor a boot floppy for A:.
+    topdisk_no_banner_file)
+        delete_banners >"$faults/TOPDISK.COM"
+        expect_failure "a TOPDISK.COM that deletes its banner's file" \
+            $'^FAIL .* plain: no banner file$\n^FAIL .* quiet_more: no banner file$' \
+            scenario topdisk_test.sh "$faults/TOPDISK.COM" "$program_dir/DRVMAP.COM" "$work/scenario"
+        ;;
+    topdisk_no_floppy)
+        cp "$DOS_SCRIPTS_DIR/systems/$dos_system.sh" "$faults/system.sh"
+        printf '%s\n' DOS_MOUNTS=0 DOS_BOOT_FLOPPY=0 >>"$faults/system.sh"
+        DOS_SYSTEM_FILE=$faults/system.sh expect_failure "a system with no floppy for A:" \
+            'the engine neither mounts a floppy image nor boots from a floppy$' \
+            scenario topdisk_test.sh "$program_dir/TOPDISK.COM" "$program_dir/DRVMAP.COM" "$work/scenario"
         ;;
     topdisk_quiet_selects_nothing)
         exit_with_0 >"$faults/TOPDISK.COM"
