@@ -302,9 +302,9 @@ case $case_name in
         ;;
     topdisk_drvmap_silent)
         exit_with_0 >"$faults/DRVMAP.COM"
-        patterns=('^FAIL .* MAP\.TXT differs')
+        patterns=('\] MAP\.TXT differs')
         [[ $DOS_NO_HARD_DISK_BOOT -eq 1 ]] &&
-            patterns+=('^FAIL .* one floppy, no hard disk, from A:: current drive afterwards: -:, not A:$')
+            patterns+=('\] ALONEMAP\.TXT differs' '^FAIL .* one floppy, no hard disk, from A:: current drive afterwards: -:, not A:$')
         expect_failure "a DRVMAP.COM that writes nothing" "$(printf '%s\n' "${patterns[@]}")" \
             scenario topdisk_test.sh "$program_dir/TOPDISK.COM" "$faults/DRVMAP.COM" "$work/scenario"
         ;;
