@@ -562,13 +562,17 @@ case $case_name in
             scenario status_reader_test.sh "$work/scenario"
         ;;
     # ERRORLVL.BAT as the package ships it, with one line edited: a 9 in the units read as 8,
-    # no usage's last line, a variable left behind.
-    errorlvl_units | errorlvl_usage | errorlvl_leaves_variable)
+    # no usage's last line, a variable left behind, its caller overwritten without a command
+    # (where the runner itself notices a batch that did not reach its end, the scenario says so
+    # through it).
+    errorlvl_units | errorlvl_usage | errorlvl_leaves_variable | errorlvl_stops_caller)
         declare -A errorlvl_edits=([errorlvl_units]='/^IF ERRORLEVEL %ELH%%ELT%9 SET ELU=9/d'
-            [errorlvl_usage]='/^ECHO   ERRORLVL CALL /d' [errorlvl_leaves_variable]='/^SET ELN=\r*$/d')
+            [errorlvl_usage]='/^ECHO   ERRORLVL CALL /d' [errorlvl_leaves_variable]='/^SET ELN=\r*$/d'
+            [errorlvl_stops_caller]='s/^IF "%1"=="" GOTO USAGE\r$/IF "%1"=="" ECHO.>C:\\TEST.BAT\r\n&/')
         declare -A errorlvl_patterns=([errorlvl_units]='^S9\.COM ended with exit status 8$'
             [errorlvl_usage]='OTHERS\.TXT: the screen shows'
-            [errorlvl_leaves_variable]='ERRORLVL\.BAT left ELN=[0-9]+ in the environment$')
+            [errorlvl_leaves_variable]='ERRORLVL\.BAT left ELN=[0-9]+ in the environment$'
+            [errorlvl_stops_caller]='(\] ENV\.TXT was not written|TEST\.BAT did not run to its end)$')
         sed "${errorlvl_edits[$case_name]}" "$package/BATTOOLS/ERRORLVL.BAT" >"$faults/ERRORLVL.BAT"
         cmp -s "$faults/ERRORLVL.BAT" "$package/BATTOOLS/ERRORLVL.BAT" &&
             { echo "control $case_name: the edit left ERRORLVL.BAT as it was" >&2; exit 1; }
@@ -717,12 +721,12 @@ case $case_name in
             # texts the checker reads (all, or those without NEEDVGA.BAT), the pattern.
             hwprobe=$package/BATTOOLS/HWPROBE.TXT batrun=$package/BATTOOLS/BATRUN.TXT
             marker='^ *---- NEEDVGA\.BAT -'
-            edits=("$hwprobe|/^ *---- end of NEEDVGA\.BAT /d|check|HWPROBE\.TXT: NEEDVGA\.BAT has no end marker\$"
-                "$hwprobe|/$marker/{n;s/^  //}|check|HWPROBE\.TXT: NEEDVGA\.BAT is not indented as its marker\$"
-                "$repo/README.md|/$marker/{n;s/\$/ x/}|check|README\.md shows NEEDVGA\.BAT otherwise than HWPROBE\.TXT\$"
-                "$repo/README.md|\$a ---- EXTRA.BAT ----\\n@ECHO OFF\\n---- end of EXTRA.BAT ----|prepare|no case runs EXTRA\.BAT\$"
-                "$batrun $repo/README.md|s/needs BACKUP\.BAT/needs RESTORE.BAT/|prepare|NIGHTLY\.BAT needs RESTORE\.BAT, and there is no fixture RESTORE\.BAT\$"
-                "|none|prepare|NEEDVGA\.BAT \\(a VGA\\): no text shows it\$")
+            edits=("$hwprobe|/^ *---- end of NEEDVGA\.BAT /d|check|^FAIL HWPROBE\.TXT: NEEDVGA\.BAT has no end marker\$"
+                "$hwprobe|/$marker/{n;s/^  //}|check|^FAIL HWPROBE\.TXT: NEEDVGA\.BAT is not indented as its marker\$"
+                "$repo/README.md|/$marker/{n;s/\$/ x/}|check|^FAIL README\.md shows NEEDVGA\.BAT otherwise than HWPROBE\.TXT\$"
+                "$repo/README.md|\$a ---- EXTRA.BAT ----\\n@ECHO OFF\\n---- end of EXTRA.BAT ----|prepare|^FAIL no case runs EXTRA\.BAT\$"
+                "$batrun $repo/README.md|s/needs BACKUP\.BAT/needs RESTORE.BAT/|prepare|^FAIL NIGHTLY\.BAT needs RESTORE\.BAT, and there is no fixture RESTORE\.BAT\$"
+                "|none|prepare|^FAIL NEEDVGA\.BAT \\(a VGA\\): no text shows it\$")
             for edit in "${edits[@]}"; do
                 IFS='|' read -r edited change command pattern <<<"$edit"
                 rm -rf "$faults/texts" && mkdir -p "$faults/texts"
