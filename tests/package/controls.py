@@ -25,9 +25,10 @@ def fail(message):
     sys.exit(f"FAIL control {sys.argv[1]}: {message}")
 
 
-def rewritten(dist, work, name, change):
+def rewritten(dist, work, name, change, after=None):
     """A copy of the package in WORK/NAME whose zip holds the entries change(entries) gives, a
-    list of (ZipInfo, bytes); each entry keeps its own record (made on MS-DOS, its date)."""
+    list of (ZipInfo, bytes); each entry keeps its own record (made on MS-DOS, its date). Then
+    after(copy), where given, spoils the copy's other files."""
     copy = os.path.join(work, name)
     shutil.copytree(dist, copy, ignore=shutil.ignore_patterns("web"))
     with zipfile.ZipFile(os.path.join(dist, ZIP)) as original:
@@ -38,6 +39,8 @@ def rewritten(dist, work, name, change):
     with zipfile.ZipFile(os.path.join(copy, ZIP), "w") as archive:
         for info, data in change(entries):
             archive.writestr(info, data)
+    if after:
+        after(copy)
     return copy
 
 
@@ -121,8 +124,37 @@ def line_two(new):
     return with_member(TEXT, lambda data: data.replace(b"\r\n\r\n", b"\r\n" + new + b"\r\n", 1))
 
 
-# The faults with one check each: the check, the change to the zip's entries, the line it must
-# print, what the fault is.
+def same(entries):
+    return entries
+
+
+def on_floppy(*command):
+    """Runs the mtools COMMAND on the copy's floppy image (its "IMG" the image's path)."""
+    def after(copy):
+        image = os.path.join(copy, "BATTOOLS.IMG")
+        subprocess.run([image if word == "IMG" else word for word in command], check=True,
+                       env=dict(os.environ, MTOOLS_SKIP_CHECK="1"), capture_output=True)
+    return after
+
+
+def in_folder(name, data):
+    def after(copy):
+        with open(os.path.join(copy, "BATTOOLS", name), "wb") as file:
+            file.write(data)
+    return after
+
+
+def grown_floppy(copy):
+    with open(os.path.join(copy, "BATTOOLS.IMG"), "ab") as image:
+        image.write(b"\0")
+
+
+def figure(pattern, replacement, name=TEXT):
+    return with_member(name, lambda data: re.sub(pattern, replacement, data, 1))
+
+
+# The faults with one check each: the check, the change to the zip's entries (and, fifth, to
+# the copy's other files), the line it must print, what the fault is.
 FAULTS = {
     "missing_entry": ("layout", without(TEXT),
                       rf"^FAIL BATTOOLS\.ZIP lacks \['{re.escape(TEXT)}'\] of the layout$",
@@ -168,6 +200,29 @@ FAULTS = {
     "lsm_field_value": ("lsm", lsm_line(b"Copying-policy: MIT", b"Copying-policy: GPL"),
                         r"^FAIL BATTOOLS\.LSM: Copying-policy is 'GPL', expected /MIT/$",
                         "an LSM whose licence is GPL"),
+    "unpacked_extra": ("layout", same, r"^FAIL the unpacked folder BATTOOLS holds \[.*'LOG\.TXT'.*\], "
+                       r"expected", "an unpacked folder with a LOG.TXT", in_folder("LOG.TXT", b"x\r\n")),
+    "floppy_size": ("floppy", same, r"^FAIL BATTOOLS\.IMG is 1474561 bytes, not a 1\.44 MB floppy$",
+                    "a floppy image a byte longer", grown_floppy),
+    "floppy_label": ("floppy", same, r"^FAIL BATTOOLS\.IMG: mlabel says .*OTHER.*, expected the label",
+                     "a floppy labelled OTHER", on_floppy("mlabel", "-i", "IMG", "::OTHER")),
+    "floppy_missing_file": ("floppy", same, r"^FAIL BATTOOLS\.IMG lists \[.*\], expected \[",
+                            "a floppy without DEMO.BAT", on_floppy("mdel", "-i", "IMG", "::/DEMO.BAT")),
+    "floppy_not_zip": ("floppy", with_member(TEXT, lambda data: data + b"x\r\n"),
+                       r"^FAIL BATTOOLS\.IMG: HWPROBE\.TXT reads back other bytes than the zip's",
+                       f"a zip whose {TEXT} differs from the floppy's"),
+    "floppy_not_folder": ("floppy", same,
+                          r"^FAIL BATTOOLS\.IMG: HWPROBE\.TXT reads back other bytes than BATTOOLS/",
+                          "an unpacked HWPROBE.TXT that differs from the floppy's",
+                          in_folder("HWPROBE.TXT", b"x\r\n")),
+    "text_size": ("figures", figure(rb"HWPROBE\.COM is [0-9,]+ bytes", b"HWPROBE.COM is 1 bytes"),
+                  r"^FAIL HWPROBE\.TXT does not give the size of HWPROBE\.COM", f"a {TEXT} with another size"),
+    "text_memory": ("figures", figure(rb"and [0-9,]+ bytes of memory", b"and 1 bytes of memory"),
+                    r"^FAIL HWPROBE\.TXT does not give the memory of HWPROBE\.COM",
+                    f"a {TEXT} with another memory figure"),
+    "overview_row": ("figures", figure(rb"(\r\n  HWPROBE\.COM +)[0-9,]+ bytes", rb"\g<1>1 bytes",
+                                       "DOC/BATTOOLS/BATTOOLS.TXT"),
+                     r"^FAIL BATTOOLS\.TXT: the row of HWPROBE\.COM is ", "a BATTOOLS.TXT with another size"),
 }
 
 
@@ -194,8 +249,8 @@ def main():
                        rf"\['BIN/{re.escape(sys.argv[6])}'\]$",
                        f"a zip with BIN/{sys.argv[6]} twice")
     elif case in FAULTS:
-        check, change, pattern, what = FAULTS[case]
-        expect_failure(check, rewritten(dist, work, case, change), args, pattern, what)
+        check, change, pattern, what, *after = FAULTS[case]
+        expect_failure(check, rewritten(dist, work, case, change, *after), args, pattern, what)
     else:
         sys.exit(f"controls.py: no case {case}")
 
