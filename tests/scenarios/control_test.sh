@@ -708,8 +708,8 @@ case $case_name in
                 'NEEDVGA\.BAT \(a VGA\) on [a-z_0-9]+: the screen shows .*, a message of another branch$' \
                 "${checker[@]}"
         elif [[ $case_name == examples_fixture_recorded ]]; then
-            recorded=$(ls "$work/runs/$DOS_MACHINE"/OUT/*.RAN | head -n 1)
-            printf 'TARGET=\r\n' >"$recorded"
+            recorded=("$work/runs/$DOS_MACHINE"/OUT/*.RAN)
+            printf 'TARGET=\r\n' >"${recorded[0]}"
             expect_failure "a fixture that recorded another value" \
                 "on [a-z_0-9]+: its fixture recorded 'TARGET=', expected '.*'\$" "${checker[@]}"
         elif [[ $case_name == examples_no_screen ]]; then
