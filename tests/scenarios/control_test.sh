@@ -58,6 +58,24 @@ write_to_output() { printf '\xB4\x40\xBB\x01\x00\xB9\x01\x00\xBA\x12\x01\xCD\x21
 
 # mov ax,4C00h / int 21h: ends with 0 and does nothing.
 exit_with_0() { printf '\xB8\x00\x4C\xCD\x21'; }
+# mov dl,0 / mov ah,0Eh / int 21h / mov ax,4C00h / int 21h: makes A: current (where DOS has an
+# A:), prints nothing and ends with 0.
+select_a() { printf '\xB2\x00\xB4\x0E\xCD\x21\xB8\x00\x4C\xCD\x21'; }
+# mov ah,40h / mov bx,1 / mov cl,[0080h] / xor ch,ch / mov dx,0081h / int 21h / mov al,[0080h] /
+# mov ah,4Ch / int 21h: prints its command tail and ends with the tail's length.
+echo_tail() {
+    printf '\xB4\x40\xBB\x01\x00\x8A\x0E\x80\x00\x30\xED\xBA\x81\x00\xCD\x21'
+    printf '\xA0\x80\x00\xB4\x4C\xCD\x21'
+}
+# mov ah,41h / mov dx,0113h / int 21h / mov ah,41h / mov dx,0122h / int 21h / mov ax,4C00h /
+# int 21h, then C:\BANNER1.TXT and C:\BANNER2.TXT, each with a NUL, at 0113h and 0122h: deletes
+# both files (its own standard output among them, which the shell created) and ends with 0.
+delete_banners() {
+    printf '\xB4\x41\xBA\x13\x01\xCD\x21\xB4\x41\xBA\x22\x01\xCD\x21\xB8\x00\x4C\xCD\x21'
+    printf 'C:\\BANNER%d.TXT\0' 1 2
+}
+# A .COM of 60 KB that ends with 0: too big for any small hole.
+big_com() { exit_with_0; head -c $((60 * 1024)) /dev/zero; }
 # BATRUN's usage text on standard output (mov ah,40h / mov bx,1 / mov cx,LENGTH / mov dx,0112h /
 # int 21h / mov ax,4C00h / int 21h, the text at 0112h), then 0: batrun as it was before its usage
 # had a status of its own. A file without the MZ signature loads as a .COM whatever its name.
@@ -264,20 +282,80 @@ case $case_name in
     topdisk_ignores_arguments)
         ignores_arguments "$program_dir/TOPDISK.COM" "$faults/TOPDISK.COM"
         expect_failure "a TOPDISK.COM that does not read its arguments" \
-            $'^FAIL .* quiet: standard output holds\n^FAIL .* unknown: standard output holds\n^FAIL .* unknown: current drive afterwards: [A-Z]:\\\\, not A:$' \
+            $'^FAIL .* quiet: standard output holds\n^FAIL .* unknown: standard output holds\n^FAIL .* unknown: current drive afterwards: [A-Z]:\\\\, not A:$\n^FAIL .* quiet_more: banner bytes' \
             scenario topdisk_test.sh "$faults/TOPDISK.COM" "$program_dir/DRVMAP.COM" "$work/scenario"
         ;;
     topdisk_status_7)
         exit_with_7 >"$faults/TOPDISK.COM"
         expect_failure "a TOPDISK.COM that ends with 7" \
-            $'quiet: expected status 0, got 7$\nunknown: expected status 99, got 7$' \
+            $'quiet: expected status 0, got 7$\nunknown: expected status 99, got 7$\nplain: expected status 0, got 7$\nquiet_more: expected status 0, got 7$' \
             scenario topdisk_test.sh "$faults/TOPDISK.COM" "$program_dir/DRVMAP.COM" "$work/scenario"
+        ;;
+    # topdisk: a program that makes A: current instead of the last drive, where DOS has an A:;
+    # and the drive map's lister that writes nothing.
+    topdisk_selects_a)
+        select_a >"$faults/TOPDISK.COM"
+        patterns=('^FAIL .* plain: current drive afterwards: [A-Z]:' '^FAIL .* quiet_more: current drive afterwards: [A-Z]:'
+            '^FAIL .* floppy on A:: current drive afterwards: A:' '^FAIL .* quiet: current drive afterwards: A:')
+        expect_failure "a TOPDISK.COM that makes A: current" "$(printf '%s\n' "${patterns[@]}")" \
+            scenario topdisk_test.sh "$faults/TOPDISK.COM" "$program_dir/DRVMAP.COM" "$work/scenario"
+        ;;
+    topdisk_drvmap_silent)
+        exit_with_0 >"$faults/DRVMAP.COM"
+        patterns=('\] MAP\.TXT differs')
+        [[ $DOS_NO_HARD_DISK_BOOT -eq 1 ]] &&
+            patterns+=('\] ALONEMAP\.TXT differs' '^FAIL .* one floppy, no hard disk, from A:: current drive afterwards: -:, not A:$')
+        expect_failure "a DRVMAP.COM that writes nothing" "$(printf '%s\n' "${patterns[@]}")" \
+            scenario topdisk_test.sh "$program_dir/TOPDISK.COM" "$faults/DRVMAP.COM" "$work/scenario"
+        ;;
+    # topdisk: a program that deletes the files its banners went to; and a system whose facts
+    # give neither a floppy image nor a boot floppy for A:.
+    topdisk_no_banner_file)
+        delete_banners >"$faults/TOPDISK.COM"
+        expect_failure "a TOPDISK.COM that deletes its banner's file" \
+            $'^FAIL .* plain: no banner file$\n^FAIL .* quiet_more: no banner file$' \
+            scenario topdisk_test.sh "$faults/TOPDISK.COM" "$program_dir/DRVMAP.COM" "$work/scenario"
+        ;;
+    topdisk_no_floppy)
+        cp "$DOS_SCRIPTS_DIR/systems/$dos_system.sh" "$faults/system.sh"
+        printf '%s\n' DOS_MOUNTS=0 DOS_BOOT_FLOPPY=0 >>"$faults/system.sh"
+        DOS_SYSTEM_FILE=$faults/system.sh expect_failure "a system with no floppy for A:" \
+            'the engine neither mounts a floppy image nor boots from a floppy$' \
+            scenario topdisk_test.sh "$program_dir/TOPDISK.COM" "$program_dir/DRVMAP.COM" "$work/scenario"
         ;;
     topdisk_quiet_selects_nothing)
         exit_with_0 >"$faults/TOPDISK.COM"
         expect_failure "a TOPDISK.COM that does nothing" \
             '^FAIL .* quiet: current drive afterwards: A:\\, not [A-Z]:$' \
             scenario topdisk_test.sh "$faults/TOPDISK.COM" "$program_dir/DRVMAP.COM" "$work/scenario"
+        ;;
+    # batrun: one that ends with 7 and runs nothing (every status, the child's file, the usage's
+    # bytes, the arena); one that empties the batch file that runs it (where the runner itself
+    # notices a batch that did not reach its end, the scenario says so through it); batrun
+    # itself with a map that has no held_end.
+    batrun_status_7)
+        exit_with_7 >"$faults/BATRUN.EXE"
+        cp "$program_dir/BATRUN.map" "$faults/"
+        patterns=('child: expected status 0, got 7$' '^FAIL .* the child batch file wrote: $'
+            '0 words: the usage file holds 0 other bytes$' "no block of batrun's in the arena listing")
+        for run in missing:2 batch_upper:11 batch_lower:11 lister:0; do
+            patterns+=("${run%:*}: expected status ${run#*:}, got 7\$")
+        done
+        expect_failure "a batrun that ends with 7" "$(printf '%s\n' "${patterns[@]}")" \
+            scenario batrun_test.sh "$faults/BATRUN.EXE" "$program_dir/ARENALST.COM" "$work/scenario"
+        ;;
+    batrun_stops_batch)
+        create_empty 'C:\TEST.BAT' >"$faults/BATRUN.EXE"
+        cp "$program_dir/BATRUN.map" "$faults/"
+        expect_failure "a batrun that stops the batch file after it" \
+            '(\] the calling batch file did not go on after BATRUN|TEST\.BAT did not run to its end)$' \
+            scenario batrun_test.sh "$faults/BATRUN.EXE" "$program_dir/ARENALST.COM" "$work/scenario"
+        ;;
+    batrun_no_held_end)
+        cp "$program_dir/BATRUN.EXE" "$faults/"
+        awk '$2 != "held_end"' "$program_dir/BATRUN.map" >"$faults/BATRUN.map"
+        expect_failure "a map without held_end" 'no held_end in the map of' \
+            scenario batrun_test.sh "$faults/BATRUN.EXE" "$program_dir/ARENALST.COM" "$work/scenario"
         ;;
     # batrun: one that ends with 0 after its usage.
     batrun_usage_then_0)
@@ -320,6 +398,25 @@ case $case_name in
             'ABOVE\.COM in a [0-9]+ KB hole: bytes above the hole changed' \
             scenario small_hole_test.sh "$program_dir/HOLERUN.EXE" "$work/scenario" "$faults/ABOVE.COM"
         ;;
+    # The small hole: a HOLERUN.EXE that writes no report; one that leaves the first hole's
+    # report empty (and writes no other); a .COM too big for any hole, which DOS does not run.
+    small_hole_no_report | small_hole_empty_report)
+        if [[ $case_name == small_hole_no_report ]]; then
+            exit_with_7 >"$faults/HOLERUN.EXE"
+            pattern='^FAIL .* X\.COM in a [0-9]+ KB hole: no H[0-9]+X\.TXT$'
+        else
+            create_empty "C:\\H${DOS_SMALL_HOLES_KB[0]}X.TXT" >"$faults/HOLERUN.EXE"
+            pattern="^FAIL .* X\\.COM in a ${DOS_SMALL_HOLES_KB[0]} KB hole: HOLERUN\\.EXE reported nothing"
+        fi
+        exit_with_0 >"$faults/X.COM"
+        expect_failure "a HOLERUN.EXE that writes no report" "$pattern" \
+            scenario small_hole_test.sh "$faults/HOLERUN.EXE" "$work/scenario" "$faults/X.COM"
+        ;;
+    small_hole_too_big)
+        big_com >"$faults/BIG.COM"
+        expect_failure "a .COM of 60 KB" '^FAIL .* BIG\.COM in a [0-9]+ KB hole: not run: HOLE exec [1-9]' \
+            scenario small_hole_test.sh "$program_dir/HOLERUN.EXE" "$work/scenario" "$faults/BIG.COM"
+        ;;
     # The small hole: a HOLERUN.EXE that never writes its closing line, as one that stopped
     # before its check would (the line's format begins with a NUL).
     small_hole_unfinished)
@@ -339,10 +436,39 @@ case $case_name in
             scenario dirmark_test.sh "$faults/DIRMARK.COM" "$program_dir/STANDIN.EXE" \
             "$program_dir/SCREENTX.COM" "$work/scenario"
         ;;
-    # dirmark: a program that ends with 7, in the second shell as well.
+    # dirmark: a program that ends with 7 and does nothing else: each run's status, the shell's
+    # variables and what reads them, the second shell's, the banner's screen and each of the
+    # stand-in's cases. And one that empties the second shell's batch file, which then writes
+    # nothing.
     dirmark_second_status)
         exit_with_7 >"$faults/DIRMARK.COM"
-        expect_failure "a DIRMARK.COM that ends with 7" 'second: expected status [0-9]+, got 7$' \
+        patterns=('second: expected status [0-9]+, got 7$' 'shell1: expected status [0-9]+, got 7$'
+            'shell2: expected status [0-9]+, got 7$' "the second shell's SET shows '', not 'DRV=C: CWD=.'$")
+        for file in SET1 READ1 SET2 READ2 SCREEN1 NOBLOCK NEITHER BOTH NOCWD; do
+            patterns+=("^FAIL .* $file\\.TXT differs")
+        done
+        expect_failure "a DIRMARK.COM that ends with 7" "$(printf '%s\n' "${patterns[@]}")" \
+            scenario dirmark_test.sh "$faults/DIRMARK.COM" "$program_dir/STANDIN.EXE" \
+            "$program_dir/SCREENTX.COM" "$work/scenario"
+        ;;
+    # dirmark against a system whose fact says DIRMARK finds no shell's environment there, where
+    # it does: each check of that kind of system sees variables it must not.
+    dirmark_shell_not_found)
+        cp "$DOS_SCRIPTS_DIR/systems/$dos_system.sh" "$faults/system.sh"
+        echo 'DOS_SHELL_ENV_FOUND=0' >>"$faults/system.sh"
+        patterns=('shell1: expected status 2, got 0$' 'shell2: expected status 2, got 0$')
+        for file in SET1 READ1 SET2 READ2 SETQ; do
+            patterns+=("^FAIL .* $file\\.TXT differs")
+        done
+        DOS_SYSTEM_FILE=$faults/system.sh expect_failure "a system where DIRMARK finds no shell" \
+            "$(printf '%s\n' "${patterns[@]}")" \
+            scenario dirmark_test.sh "$program_dir/DIRMARK.COM" "$program_dir/STANDIN.EXE" \
+            "$program_dir/SCREENTX.COM" "$work/scenario"
+        ;;
+    dirmark_second_stops)
+        create_empty 'C:\SECOND.BAT' >"$faults/DIRMARK.COM"
+        expect_failure "a DIRMARK.COM that empties the second shell's batch file" \
+            'the second shell wrote no SETSEC\.TXT$' \
             scenario dirmark_test.sh "$faults/DIRMARK.COM" "$program_dir/STANDIN.EXE" \
             "$program_dir/SCREENTX.COM" "$work/scenario"
         ;;
@@ -368,18 +494,43 @@ case $case_name in
             scenario dirmark_test.sh "$faults/DIRMARK.COM" "$program_dir/STANDIN.EXE" \
             "$program_dir/SCREENTX.COM" "$work/scenario"
         ;;
-    # help: a DIRMARK /? that ends with 7.
+    # help: a DIRMARK /? and a HWPROBE that end with 7 and print nothing; a HWPROBE that prints
+    # its command tail and ends with its length; DIRMARK and TOPDISK that do not read their
+    # arguments (they store, and change the drive).
     help_status)
         exit_with_7 >"$faults/DIRMARK.COM"
-        expect_failure "a DIRMARK.COM that ends with 7" 'dirmark: expected status 0, got 7$' \
-            scenario help_test.sh "$program_dir/HWPROBE.COM" "$faults/DIRMARK.COM" \
+        exit_with_7 >"$faults/HWPROBE.COM"
+        expect_failure "a DIRMARK.COM and a HWPROBE.COM that end with 7" \
+            $'dirmark: expected status 0, got 7$\n^FAIL .* DIRMARK\\.TXT differs\n^FAIL .* HWPROBE /\\? showed nothing$' \
+            scenario help_test.sh "$faults/HWPROBE.COM" "$faults/DIRMARK.COM" \
             "$program_dir/TOPDISK.COM" "$program_dir/BATRUN.EXE" "$work/scenario"
+        ;;
+    help_hwprobe_tail)
+        echo_tail >"$faults/HWPROBE.COM"
+        expect_failure "a HWPROBE.COM that prints its command tail" \
+            $'^FAIL .* HWPROBE /\\? showed other than HWPROBE \\?$\n^FAIL .* HWPROBE /\\? ended with [0-9]+, \\? with [0-9]+$' \
+            scenario help_test.sh "$faults/HWPROBE.COM" "$program_dir/DIRMARK.COM" \
+            "$program_dir/TOPDISK.COM" "$program_dir/BATRUN.EXE" "$work/scenario"
+        ;;
+    help_ignores_arguments)
+        ignores_arguments "$program_dir/DIRMARK.COM" "$faults/DIRMARK.COM"
+        # Where C: is the last drive, a TOPDISK that changes the drive makes A: current.
+        if [[ $DOS_LAST_DRIVE == C ]]; then
+            select_a >"$faults/TOPDISK.COM"
+        else
+            ignores_arguments "$program_dir/TOPDISK.COM" "$faults/TOPDISK.COM"
+        fi
+        expect_failure "a DIRMARK.COM and a TOPDISK.COM that do not read their arguments" \
+            $'^FAIL .* DIRMARK /\\? set variables\n^FAIL .* TOPDISK /\\? changed the drive\n^FAIL .* TOPDISK\\.TXT differs' \
+            scenario help_test.sh "$program_dir/HWPROBE.COM" "$faults/DIRMARK.COM" \
+            "$faults/TOPDISK.COM" "$program_dir/BATRUN.EXE" "$work/scenario"
         ;;
     # help: a BATRUN /? X.BAT that does what X.BAT does, writing C:\CHILD.TXT (DOS runs a
     # file without an .EXE header as a .COM, whatever its name).
     help_batrun_child)
         create_empty 'C:\CHILD.TXT' >"$faults/BATRUN.EXE"
-        expect_failure "a BATRUN.EXE that runs the child" 'BATRUN /\? X\.BAT ran the child$' \
+        expect_failure "a BATRUN.EXE that runs the child" \
+            $'BATRUN /\\? X\\.BAT ran the child$\n^FAIL .* BATRUN\\.TXT differs' \
             scenario help_test.sh "$program_dir/HWPROBE.COM" "$program_dir/DIRMARK.COM" \
             "$program_dir/TOPDISK.COM" "$faults/BATRUN.EXE" "$work/scenario"
         ;;
@@ -411,13 +562,17 @@ case $case_name in
             scenario status_reader_test.sh "$work/scenario"
         ;;
     # ERRORLVL.BAT as the package ships it, with one line edited: a 9 in the units read as 8,
-    # no usage's last line, a variable left behind.
-    errorlvl_units | errorlvl_usage | errorlvl_leaves_variable)
+    # no usage's last line, a variable left behind, its caller overwritten without a command
+    # (where the runner itself notices a batch that did not reach its end, the scenario says so
+    # through it).
+    errorlvl_units | errorlvl_usage | errorlvl_leaves_variable | errorlvl_stops_caller)
         declare -A errorlvl_edits=([errorlvl_units]='/^IF ERRORLEVEL %ELH%%ELT%9 SET ELU=9/d'
-            [errorlvl_usage]='/^ECHO   ERRORLVL CALL /d' [errorlvl_leaves_variable]='/^SET ELN=\r*$/d')
+            [errorlvl_usage]='/^ECHO   ERRORLVL CALL /d' [errorlvl_leaves_variable]='/^SET ELN=\r*$/d'
+            [errorlvl_stops_caller]='s/^IF "%1"=="" GOTO USAGE\r$/IF "%1"=="" ECHO.>C:\\TEST.BAT\r\n&/')
         declare -A errorlvl_patterns=([errorlvl_units]='^S9\.COM ended with exit status 8$'
             [errorlvl_usage]='OTHERS\.TXT: the screen shows'
-            [errorlvl_leaves_variable]='ERRORLVL\.BAT left ELN=[0-9]+ in the environment$')
+            [errorlvl_leaves_variable]='ERRORLVL\.BAT left ELN=[0-9]+ in the environment$'
+            [errorlvl_stops_caller]='(\] ENV\.TXT was not written|TEST\.BAT did not run to its end)$')
         sed "${errorlvl_edits[$case_name]}" "$package/BATTOOLS/ERRORLVL.BAT" >"$faults/ERRORLVL.BAT"
         cmp -s "$faults/ERRORLVL.BAT" "$package/BATTOOLS/ERRORLVL.BAT" &&
             { echo "control $case_name: the edit left ERRORLVL.BAT as it was" >&2; exit 1; }
@@ -430,13 +585,18 @@ case $case_name in
     # a value left empty; in the own shell's log, a demo that came back to where DIRMARK noted
     # only once, or once there and once elsewhere.
     demo_line_missing | demo_log_ends_early | demo_lines_swapped | demo_empty_value | \
-        demo_back_once | demo_back_elsewhere)
+        demo_back_once | demo_back_elsewhere | demo_no_log | demo_no_mark | demo_topdisk_elsewhere | \
+        demo_prompt_nopause | demo_pause_missing | demo_last_pauses)
         transcript=$repo/tests/golden/demo_log.txt
-        logs=("$work/SECOND.TXT=second" "$work/SCREEN.TXT=screen" "$work/OWN.TXT=own")
+        logs=("$work/SECOND.TXT=second" "$work/SCREEN.TXT=screen" "$work/OWN.TXT=own"
+            "$work/PAUSED.TXT=paused")
         checker=(python3 "$DOS_SCRIPTS_DIR/demo_transcript.py" "$transcript"
             "$repo/tests/golden/demo_log_screen.txt" "$DOS_PAUSE_PROMPT"
             "$DOS_LAST_DRIVE:" "${logs[@]}")
-        python3 "$DOS_SCRIPTS_DIR/demo_transcript.py" sample "$transcript" "${logs[@]}"
+        python3 "$DOS_SCRIPTS_DIR/demo_transcript.py" sample "$transcript" "${logs[@]:0:3}"
+        # A screen that paused: PAUSE's prompt before each part.
+        awk -v prompt="$DOS_PAUSE_PROMPT" 'BEGIN { RS = ORS = "\r\n" } /^== / { print prompt } { print }' \
+            "$work/SCREEN.TXT" >"$work/PAUSED.TXT"
         # The own shell's values as a run in C:\BATTOOLS leaves them: the two lines that are a
         # value alone are where the demo came back to.
         sed -i -e 's/DRV=x and CWD=x/DRV=C: and CWD=\\BATTOOLS/' -e 's/^x\r$/C:\\BATTOOLS\r/' \
@@ -472,6 +632,32 @@ case $case_name in
             expect_failure "a log that comes back once" \
                 "^FAIL OWN\\.TXT: DIRMARK noted C:.BATTOOLS, the demo came back to \\[[^],]*\\]\$" \
                 "${checker[@]}"
+        elif [[ $case_name == demo_no_log ]]; then
+            rm "$work/SECOND.TXT"
+            expect_failure "a run that wrote no log" '^FAIL SECOND\.TXT: DEMO\.BAT wrote no log$' \
+                "${checker[@]}"
+        elif [[ $case_name == demo_no_mark ]]; then
+            sed -i '/DIRMARK stored DRV=/d' "$work/OWN.TXT"
+            expect_failure "a log without DIRMARK's result" \
+                '^FAIL OWN\.TXT: no DIRMARK or no TOPDISK result$' "${checker[@]}"
+        elif [[ $case_name == demo_topdisk_elsewhere ]]; then
+            sed -i "s/TOPDISK left $DOS_LAST_DRIVE: current/TOPDISK left A: current/" "$work/OWN.TXT"
+            expect_failure "a log where TOPDISK left A: current" \
+                "^FAIL OWN\\.TXT: TOPDISK left A: current, not $DOS_LAST_DRIVE:\$" "${checker[@]}"
+        elif [[ $case_name == demo_prompt_nopause ]]; then
+            printf '%s\r\n' "$DOS_PAUSE_PROMPT" >>"$work/SCREEN.TXT"
+            expect_failure "a screen with PAUSE's prompt though NOPAUSE was set" \
+                "^FAIL SCREEN\\.TXT: PAUSE's prompt is on the screen, though NOPAUSE was set" \
+                "${checker[@]}"
+        elif [[ $case_name == demo_pause_missing ]]; then
+            line=$(grep -n -F -x "$DOS_PAUSE_PROMPT"$'\r' "$work/PAUSED.TXT" | head -n 1 | cut -d: -f1)
+            edit_lines "$work/PAUSED.TXT" "$line" -
+            expect_failure "a screen where a part does not pause" \
+                "^FAIL PAUSED\\.TXT: '== .*' follows '.*', not PAUSE's prompt\$" "${checker[@]}"
+        elif [[ $case_name == demo_last_pauses ]]; then
+            printf '%s\r\n' "$DOS_PAUSE_PROMPT" >>"$work/PAUSED.TXT"
+            expect_failure "a screen whose last part pauses" \
+                "^FAIL PAUSED\\.TXT: the last part, '== .*', pauses after it\$" "${checker[@]}"
         else
             sed -i "$((back + 1))s/BATTOOLS/OTHER/" "$work/OWN.TXT"
             expect_failure "a log that comes back elsewhere the second time" \
@@ -484,7 +670,7 @@ case $case_name in
     demo_blank_screen)
         exit_with_7 >"$faults/SCREENTX.COM"
         expect_failure "a SCREENTX.COM that writes nothing" \
-            $'SCREEN\\.TXT: the screen ends with\nDEMO\\.BAT did not show what the transcript says' \
+            $'SCREEN\\.TXT: the screen ends with\nDEMO\\.BAT did not show what the transcript says\n^FAIL LOGSCR\\.TXT line 1: \n^FAIL PAUSED\\.TXT: the screen shows fewer than two parts' \
             scenario demo_test.sh "$package" "$faults/SCREENTX.COM" "$version" "$work/scenario"
         ;;
     examples_blank_screen)
@@ -497,7 +683,8 @@ case $case_name in
     # The examples' checker: its sample of good runs, the screen of the first case that shows
     # two lines with those swapped, or that of the first case with its line dropped; the first
     # case ending in the root instead of its own folder.
-    examples_lines_swapped | examples_line_missing | examples_ended_elsewhere)
+    examples_lines_swapped | examples_line_missing | examples_ended_elsewhere | \
+        examples_other_branch | examples_fixture_recorded | examples_no_screen | examples_texts)
         export DOS_MACHINE DOS_SHELL_ENV_FOUND DOS_FOLDER_DRIVES
         export DOS_MACHINE_LIST="${DOS_MACHINES[*]}"
         texts=("$package/BATTOOLS/"*.TXT "$repo/README.md")
@@ -514,6 +701,53 @@ case $case_name in
             edit_lines "$work/runs/$DOS_MACHINE/OUT/C1.SCR" 1 -
             expect_failure "a screen with its line missing" 'the screen does not show .* in this order' \
                 "${checker[@]}"
+        elif [[ $case_name == examples_other_branch ]]; then
+            other=$(grep -m 1 -o 'This needs a VGA;[^.]*\.' "$package/BATTOOLS/HWPROBE.TXT")
+            printf '%s\r\n' "$other" >>"$work/runs/$DOS_MACHINE/OUT/C1.SCR"
+            expect_failure "a screen with a message of the branch not taken" \
+                'NEEDVGA\.BAT \(a VGA\) on [a-z_0-9]+: the screen shows .*, a message of another branch$' \
+                "${checker[@]}"
+        elif [[ $case_name == examples_fixture_recorded ]]; then
+            recorded=("$work/runs/$DOS_MACHINE"/OUT/*.RAN)
+            printf 'TARGET=\r\n' >"${recorded[0]}"
+            expect_failure "a fixture that recorded another value" \
+                "on [a-z_0-9]+: its fixture recorded 'TARGET=', expected '.*'\$" "${checker[@]}"
+        elif [[ $case_name == examples_no_screen ]]; then
+            rm "$work/runs/$DOS_MACHINE/OUT/C1.SCR"
+            expect_failure "a case whose screen was not read" \
+                'NEEDVGA\.BAT \(a VGA\) on [a-z_0-9]+: no screen was read after it$' "${checker[@]}"
+        elif [[ $case_name == examples_texts ]]; then
+            # Each fault: the texts it edits (HWPROBE.TXT, README.md or both: sed's edit), the
+            # texts the checker reads (all, or those without NEEDVGA.BAT), the pattern.
+            hwprobe=$package/BATTOOLS/HWPROBE.TXT batrun=$package/BATTOOLS/BATRUN.TXT
+            marker='^ *---- NEEDVGA\.BAT -'
+            edits=("$hwprobe|/^ *---- end of NEEDVGA\.BAT /d|check|^FAIL HWPROBE\.TXT: NEEDVGA\.BAT has no end marker\$"
+                "$hwprobe|/$marker/{n;s/^  //}|check|^FAIL HWPROBE\.TXT: NEEDVGA\.BAT is not indented as its marker\$"
+                "$repo/README.md|/$marker/{n;s/\$/ x/}|check|^FAIL README\.md shows NEEDVGA\.BAT otherwise than HWPROBE\.TXT\$"
+                "$repo/README.md|\$a ---- EXTRA.BAT ----\\n@ECHO OFF\\n---- end of EXTRA.BAT ----|prepare|^FAIL no case runs EXTRA\.BAT\$"
+                "$batrun $repo/README.md|s/needs BACKUP\.BAT/needs RESTORE.BAT/|prepare|^FAIL NIGHTLY\.BAT needs RESTORE\.BAT, and there is no fixture RESTORE\.BAT\$"
+                "|none|prepare|^FAIL NEEDVGA\.BAT \\(a VGA\\): no text shows it\$")
+            for edit in "${edits[@]}"; do
+                IFS='|' read -r edited change command pattern <<<"$edit"
+                rm -rf "$faults/texts" && mkdir -p "$faults/texts"
+                faulty=()
+                for text in "${texts[@]}"; do
+                    copy=$faults/texts/${text##*/}
+                    if [[ " $edited " == *" $text "* ]]; then
+                        sed "$change" "$text" >"$copy"
+                        cmp -s "$copy" "$text" && { echo "control $case_name: '$change' left $text as it was" >&2; exit 1; }
+                    elif [[ $change == none ]] && grep -q "$marker" "$text"; then
+                        continue
+                    else
+                        cp "$text" "$copy"
+                    fi
+                    faulty+=("$copy")
+                done
+                arguments=("$work/runs")
+                [[ $command == prepare ]] && arguments=("$work/prepared" "$program_dir" "$program_dir/SCREENTX.COM")
+                expect_failure "texts edited by '$change'" "$pattern" \
+                    python3 "$DOS_SCRIPTS_DIR/examples.py" "$command" "${arguments[@]}" "${faulty[@]}"
+            done
         else
             printf 'C:\\\r\n' >"$work/runs/$DOS_MACHINE/OUT/C1.CD"
             expect_failure "an example that ends in the root" \

@@ -15,7 +15,8 @@
 # batch can make another drive of one: MOUNT D D. DOS_NO_HARD_DISK=1, where the system can (its
 # fact DOS_NO_HARD_DISK_BOOT), boots DOS from its one floppy with no hard disk: DIR's files are
 # then on that floppy, A:, where the batch runs and writes, and there is no C:. DOS_HOST_FILE
-# names another file for the host's (a control's, with one fact changed).
+# and DOS_SYSTEM_FILE name other files for the host's and the system's (a control's, with one
+# fact changed).
 #
 # Sourced instead of run, it only defines the engine's facts and the helpers below, which the
 # scenario scripts share:
@@ -128,7 +129,7 @@ fi
 # shellcheck source=hosts/dosbox.sh
 source "${DOS_HOST_FILE:-$DOS_SCRIPTS_DIR/hosts/$dos_host.sh}"
 # shellcheck source=systems/dosbox.sh
-source "$DOS_SCRIPTS_DIR/systems/$dos_system.sh"
+source "${DOS_SYSTEM_FILE:-$DOS_SCRIPTS_DIR/systems/$dos_system.sh}"
 if [[ ${DOS_HOST_OWN_DOS:-} == "$dos_system" ]]; then
     DOS_ENGINE_NAME=$DOS_HOST_NAME
 else

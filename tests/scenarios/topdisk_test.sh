@@ -103,14 +103,14 @@ if [[ $DOS_NO_HARD_DISK_BOOT -eq 1 ]]; then
     cp "$drvmap" "$alone/DRVMAP.COM"
     # The cases: a name, the drive the batch makes current before TOPDISK.
     cases=("from A:=A:" "from B:, A:'s phantom=B:")
-    lines=('@echo off' 'A:\DRVMAP.COM >A:\MAP.TXT')
+    lines=('@echo off' 'A:\DRVMAP.COM >A:\ALONEMAP.TXT')
     for number in "${!cases[@]}"; do
         lines+=("${cases[$number]#*=}" 'A:\TOPDISK.COM >NUL' "A:\DRVMAP.COM >A:\CASE$number.TXT" 'A:')
     done
     # A batch that stopped here fails the run itself: the runner waits for its last line.
     dos_write "$alone/ALONE.BAT" "${lines[@]}"
     if DOS_NO_HARD_DISK=1 dos_run "$DOS_MACHINE" "$alone" ALONE.BAT; then
-        expect_map "$alone/MAP.TXT" 1 "${DOS_NO_HARD_DISK_DRIVE_MAP[@]}"
+        expect_map "$alone/ALONEMAP.TXT" 1 "${DOS_NO_HARD_DISK_DRIVE_MAP[@]}"
         # The letter B:'s device goes by now (AL of its answer), 1 = A:.
         answer=${DOS_NO_HARD_DISK_DRIVE_MAP[2]}
         alone_drive=$((${answer#* } & 255))
