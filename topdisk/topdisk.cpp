@@ -3,6 +3,7 @@
 
 #include "platform/authorship.h"
 #include "platform/help.h"
+#include "platform/joined_text.h"
 #include "platform/services.h"
 #include "platform/version.h"
 
@@ -14,31 +15,15 @@ namespace {
 constexpr const char* kBannerPieces[] = {"\n\rTopdisk  Version 1.0a ", platform::kAuthorshipNotice,
                                          "\n\r$"};
 
-constexpr uint16_t banner_size() {
-    uint16_t size = 0;
-    for (const char* piece : kBannerPieces)
-        while (*piece++ != '\0')
-            ++size;
-    return size;
-}
-
-struct Banner {
-    char bytes[banner_size()];
-};
-
-constexpr Banner kBanner = [] {
-    Banner banner{};
-    uint16_t used = 0;
-    for (const char* piece : kBannerPieces)
-        while (*piece != '\0')
-            banner.bytes[used++] = *piece++;
-    return banner;
-}();
+// Function 09h prints each byte as it is: the banner is joined, not packed (a packed run of
+// blanks would show as one odd character), and needs no NUL, as its "$" ends it.
+constexpr auto kBanner = platform::joined<platform::joined_length(kBannerPieces)>(kBannerPieces);
 
 constexpr bool dollar_only_at_end() {
-    for (uint16_t i = 0; i + 1 < banner_size(); ++i)
+    constexpr uint16_t last = sizeof kBanner.bytes - 1;
+    for (uint16_t i = 0; i < last; ++i)
         if (kBanner.bytes[i] == '$') return false;
-    return kBanner.bytes[banner_size() - 1] == '$';
+    return kBanner.bytes[last] == '$';
 }
 static_assert(dollar_only_at_end(), "function 09h would end the banner early");
 
