@@ -183,4 +183,11 @@ inline bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
+// The first character from `c` on that is no blank, or `end` when none is before it.
+inline const char* after_blanks(const char* c, const char* end) {
+    while (c != end && is_blank(*c))
+        ++c;
+    return c;
+}
+
 } // namespace platform
