@@ -154,6 +154,14 @@ inline void write_field(Record record, dos_layout::Field<Value, Offset>,
         write_word(at, value);
 }
 
+// Vector `number` of the interrupt vector table.
+inline dos_layout::FarAddress read_vector(uint8_t number) {
+    using dos_layout::InterruptVector;
+    const dos_layout::FarAddress at{0, uint16_t(number * InterruptVector::kBytes)};
+    return {read_word(at.advanced(InterruptVector::kSegment.offset)),
+            read_word(at.advanced(InterruptVector::kOffset.offset))};
+}
+
 // The bytes of a field of the program's own process header.
 template <class Value, uint16_t Offset> inline char* own_data(dos_layout::Field<Value, Offset>) {
     return own_data(Offset);
