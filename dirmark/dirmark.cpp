@@ -6,8 +6,9 @@
 #include "dos_layout/dos_layout.h"
 #include "platform/authorship.h"
 #include "platform/help.h"
-#include "platform/packed_text.h"
+#include "platform/joined_text.h"
 #include "platform/services.h"
+#include "platform/text.h"
 #include "platform/text_stream.h"
 #include "platform/version.h"
 
@@ -27,12 +28,7 @@ constexpr uint16_t kPathLimit = 79 - 3;
 // which DOS filled from the tail and nothing reads: one copy writes the start of both.
 constexpr auto& kNames = "DRV=?:\0CWD=\\";
 // DRV's text with its NUL: the bytes before CWD's.
-constexpr uint16_t kDriveBytes = [] {
-    uint16_t bytes = 1;
-    while (kNames[bytes - 1] != '\0')
-        ++bytes;
-    return bytes;
-}();
+constexpr uint16_t kDriveBytes = platform::text_length(kNames) + 1;
 constexpr uint16_t kTextBuffer = dos_layout::ProgramSegmentPrefix::kTailLength.offset;
 constexpr uint16_t kDriveBuffer = kTextBuffer - kDriveBytes;
 constexpr uint16_t kPathBuffer = kDriveBuffer + sizeof kNames - 1;
@@ -40,18 +36,11 @@ static_assert(kDriveBuffer >= dos_layout::ProgramSegmentPrefix::kFcb2.offset,
               "DRV's text would reach the first file control block");
 
 // The banner: the program and its version, the notice the other tools show, what it does; joined
-// at compile time, so that one call writes it.
+// at compile time and NUL-ended, so that one call of write_text writes it.
 constexpr const char* kBannerPieces[] = {"DIRMARK " BATTOOLS_VERSION " ",
                                          platform::kAuthorshipNotice, " Set DRV and CWD.\n"};
-constexpr auto kBanner = platform::packed<platform::packed_size(kBannerPieces)>(kBannerPieces);
-
-// write_text takes no packed blanks: the banner has no run of them, so packing only joined it.
-constexpr bool holds_no_packed_blanks() {
-    for (char c : kBanner.bytes)
-        if (uint8_t(c) >= platform::kBlankRun) return false;
-    return true;
-}
-static_assert(holds_no_packed_blanks(), "the banner would be written with a packed run of blanks");
+constexpr auto kBanner =
+    platform::joined<platform::joined_length(kBannerPieces) + 1>(kBannerPieces);
 
 constexpr char kHelp[] =
     "DIRMARK " BATTOOLS_VERSION " sets DRV and CWD to the current drive and directory.\n"

@@ -1,7 +1,7 @@
 // DOS's and the PC BIOS's layouts and numbers, as both the programs and the modelled PC read
 // them: the process header, file control blocks, the arena's block headers, the BIOS data area,
-// the FLAGS bits, the error codes and the interrupt numbers. Freestanding (no library but
-// <stdint.h>), so that the programs built for DOS include it as the model does.
+// the interrupt vectors, the FLAGS bits, the error codes and the interrupt numbers. Freestanding
+// (no library but <stdint.h>), so that the programs built for DOS include it as the model does.
 #pragma once
 
 #include <stdint.h>
@@ -77,6 +77,14 @@ struct BiosDataArea {
     static constexpr Field<uint16_t, 0x63> kCrtcPort{};  // the display controller's index port
 
     uint16_t segment = kSegment;
+};
+
+// Vector n of the interrupt vector table at 0000:0000, the address INT n jumps through: it lies
+// at n * kBytes, its offset first, as DOS stores every far pointer.
+struct InterruptVector {
+    static constexpr uint16_t kBytes = 4;
+    static constexpr Field<uint16_t, 0x00> kOffset{};
+    static constexpr Field<uint16_t, 0x02> kSegment{};
 };
 
 // The FLAGS bits.

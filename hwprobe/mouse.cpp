@@ -9,8 +9,7 @@ namespace hwprobe {
 uint16_t mouse_reset_status() {
     // Without a mouse driver, DOS before 6 and many BIOSes leave the vector at 0000:0000, and an
     // INT through it runs whatever lies at address 0: such a machine has no driver to reset.
-    const dos_layout::FarAddress vector{0, dos_layout::kMouseInterrupt * 4};
-    if ((platform::read_word(vector) | platform::read_word(vector.advanced(2))) == 0) return 0;
+    if (platform::read_vector(dos_layout::kMouseInterrupt).is_null()) return 0;
     return platform::mouse_reset();
 }
 

@@ -2,6 +2,8 @@
 // besides its answers, and the worst DOS, which on return changes all of it.
 #include "model/contract.h"
 
+#include "dos_layout/dos_layout.h"
+
 namespace model {
 
 namespace {
@@ -19,10 +21,10 @@ void apply_contract_changes(uint32_t changes, const ContractTerms& terms, Regist
     const auto answers = [&terms](Answer answer) { return (terms.answers & answer) != 0; };
     for (unsigned i = 0; i < 8; ++i)
         if (changes & (kUpperEax << i)) regs.upper[i] ^= kUpperHalf;
-    if (changes & kDirection) regs.flags |= kDirectionFlag;
+    if (changes & kDirection) regs.flags |= dos_layout::kDirectionFlag;
     if (changes & kStatusFlags)
-        regs.flags ^=
-            answers(kAnswerCarry) ? uint16_t(kStatusFlagBits & ~kCarryFlag) : kStatusFlagBits;
+        regs.flags ^= answers(kAnswerCarry) ? uint16_t(kStatusFlagBits & ~dos_layout::kCarryFlag)
+                                            : kStatusFlagBits;
     if (changes & kFs) regs.fs = kSegment;
     if (changes & kGs) regs.gs = kSegment;
     if ((changes & kHighOfAnswer) && answers(kAnswerAl) && !answers(kAnswerAx)) regs.set_ah(0xA5);

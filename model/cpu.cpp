@@ -223,7 +223,8 @@ void Session::step(uint32_t address, uint32_t size) {
     if (opcode == kHlt) {
         // Halted with interrupts on, the CPU goes on after the next interrupt; with them off,
         // never.
-        if ((reg(UC_X86_REG_FLAGS) & kInterruptFlag) == 0) return hang("HLT with interrupts off");
+        if ((reg(UC_X86_REG_FLAGS) & dos_layout::kInterruptFlag) == 0)
+            return hang("HLT with interrupts off");
         waiting_ = true;
     }
     if (opcode == kPushf && cpu != Cpu::k386)
@@ -235,7 +236,7 @@ void Session::step(uint32_t address, uint32_t size) {
 bool Session::timer_due(std::span<const uint8_t> instruction, uint8_t opcode) {
     if (!machine_.config().timer_every_instruction) return false;
     const bool held = interrupts_held_ || timer_returned_;
-    const bool due = !held && (reg(UC_X86_REG_FLAGS) & kInterruptFlag) != 0;
+    const bool due = !held && (reg(UC_X86_REG_FLAGS) & dos_layout::kInterruptFlag) != 0;
     if (due) return true;
     interrupts_held_ = opcode == kPopSs || opcode == kSti ||
                        (opcode == kMovSegment && instruction.size() > 1 &&
@@ -299,7 +300,7 @@ void Session::enter_handler(uint8_t number, const Registers& regs, uint16_t at,
         if (frame_is_the_programs) machine_.memory().note_program_write(address, 2);
         machine_.memory().write_word(address, frame[i]);
     }
-    handler.flags &= uint16_t(~(kInterruptFlag | kTrapFlag));
+    handler.flags &= uint16_t(~(dos_layout::kInterruptFlag | dos_layout::kTrapFlag));
     handler.cs = target.segment;
     handler.ip = target.offset;
     write_registers(regs, handler);

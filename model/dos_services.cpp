@@ -17,10 +17,10 @@ constexpr uint8_t kGetLogicalDriveMap = 0x0E;
 constexpr uint8_t kDriveMapMajor = 3, kDriveMapMinor = 20;
 
 void succeed(Registers& regs) {
-    regs.flags &= uint16_t(~kCarryFlag);
+    regs.flags &= uint16_t(~dos_layout::kCarryFlag);
 }
 void fail(Registers& regs, uint16_t error) {
-    regs.flags |= kCarryFlag;
+    regs.flags |= dos_layout::kCarryFlag;
     regs.ax = error;
 }
 

@@ -37,7 +37,7 @@ void disorder(Registers& regs) {
     regs.sp = kExecReturnStackPointer;
     regs.ds = regs.es = regs.fs = regs.gs = 0x0060;
     std::fill(std::begin(regs.upper), std::end(regs.upper), uint16_t(0x5A5A));
-    regs.flags |= kDirectionFlag;
+    regs.flags |= dos_layout::kDirectionFlag;
 }
 
 } // namespace
@@ -60,10 +60,10 @@ bool load_and_execute_service(Dos& dos, Registers& regs) {
     const uint16_t error = dos.load_and_execute(request);
     disorder(regs);
     if (error != 0) {
-        regs.flags |= kCarryFlag;
+        regs.flags |= dos_layout::kCarryFlag;
         regs.ax = error;
     } else {
-        regs.flags &= uint16_t(~kCarryFlag);
+        regs.flags &= uint16_t(~dos_layout::kCarryFlag);
     }
     return true;
 }

@@ -9,6 +9,8 @@ namespace model {
 
 namespace {
 
+using dos_layout::InterruptVector;
+
 // A program gone wild can write everywhere; the first ones tell the story.
 constexpr size_t kMaxStrayWrites = 1024;
 
@@ -42,12 +44,15 @@ void Memory::fill(uint32_t begin, uint32_t end, uint8_t value) {
 }
 
 dos_layout::FarAddress Memory::vector(uint8_t number) const {
-    return {read_word(number * 4u + 2), read_word(number * 4u)};
+    const uint32_t at = number * InterruptVector::kBytes;
+    return {read_word(at + InterruptVector::kSegment.offset),
+            read_word(at + InterruptVector::kOffset.offset)};
 }
 
 void Memory::set_vector(uint8_t number, dos_layout::FarAddress target) {
-    write_word(number * 4u, target.offset);
-    write_word(number * 4u + 2, target.segment);
+    const uint32_t at = number * InterruptVector::kBytes;
+    write_word(at + InterruptVector::kOffset.offset, target.offset);
+    write_word(at + InterruptVector::kSegment.offset, target.segment);
 }
 
 bool Memory::program_may_write(uint32_t address, uint32_t size) const {

@@ -1,10 +1,7 @@
-// A program's registers as a service sees them, the FLAGS bits the model reads or sets, and the
-// name of a service as a program calls it.
+// A program's registers as a service sees them, and a service's name as a program calls it.
 #pragma once
 
 #include <cstdint>
-
-#include "dos_layout/dos_layout.h"
 
 namespace model {
 
@@ -35,12 +32,6 @@ private:
         word = uint16_t((word & 0x00FF) | value << 8);
     }
 };
-
-// The FLAGS bits the model reads or sets, by their layout names.
-using dos_layout::kCarryFlag;
-using dos_layout::kDirectionFlag;
-using dos_layout::kInterruptFlag;
-using dos_layout::kTrapFlag;
 
 // A service as a program calls it: its interrupt and AH on entry.
 struct ServiceId {

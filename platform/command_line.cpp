@@ -13,8 +13,7 @@ CommandLine::CommandLine()
 }
 
 bool CommandLine::next_word(char (&word)[kWordCapacity]) {
-    while (next_ != end_ && is_blank(*next_))
-        ++next_;
+    next_ = after_blanks(next_, end_);
     if (next_ == end_) return false;
     char* out = word;
     for (bool quoted = false; next_ != end_ && (quoted || !is_blank(*next_)); ++next_) {

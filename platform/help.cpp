@@ -16,6 +16,8 @@ constexpr uint8_t kShownTail = dos_layout::ProgramSegmentPrefix::kTailCapacity -
 char first_option() {
     const char* c = own_data(dos_layout::ProgramSegmentPrefix::kTailText);
     uint8_t left = own_tail_length();
+    // Not after_blanks(): the tests below read how many characters are left, which a count
+    // kept here gives in fewer bytes than an end pointer's distance, in every tool that asks.
     for (; left != 0 && is_blank(*c); --left)
         ++c;
     // In this order, a tool that asks only whether the answer is '?' keeps no test of the others.

@@ -154,6 +154,14 @@ inline void write_field(Record record, dos_layout::Field<Value, Offset>,
         write_word(at, value);
 }
 
+// Vector `number` of the interrupt vector table.
+inline dos_layout::FarAddress read_vector(uint8_t number) {
+    using dos_layout::InterruptVector;
+    const dos_layout::FarAddress at{0, uint16_t(number * InterruptVector::kBytes)};
+    return {read_word(at.advanced(InterruptVector::kSegment.offset)),
+            read_word(at.advanced(InterruptVector::kOffset.offset))};
+}
+
 // The bytes of a field of the program's own process header.
 template <class Value, uint16_t Offset> inline char* own_data(dos_layout::Field<Value, Offset>) {
     return own_data(Offset);
@@ -181,6 +189,13 @@ inline uint8_t own_tail_length() {
 // What separates the words of a command tail the usual DOS way.
 inline bool is_blank(char c) {
     return c == ' ' || c == '\t';
+}
+
+// The first character from `c` on that is no blank, or `end` when none is before it.
+inline const char* after_blanks(const char* c, const char* end) {
+    while (c != end && is_blank(*c))
+        ++c;
+    return c;
 }
 
 } // namespace platform

@@ -6,7 +6,7 @@
 namespace platform {
 
 // The bytes of `text` before its NUL.
-inline uint16_t text_length(const char* text) {
+constexpr uint16_t text_length(const char* text) {
     uint16_t length = 0;
     while (text[length] != '\0')
         ++length;

@@ -1,6 +1,7 @@
 // What the interrupt tests' handler answers, on the host and in real mode alike.
 #pragma once
 
+#include "dos_layout/dos_layout.h"
 #include "model/machine.h"
 
 // Fixed values in every register a record carries, AX and the carry flag as given, and SS, SP,
@@ -24,6 +25,6 @@ inline void answer_in_disorder(model::Registers& regs, uint16_t ax, bool carry) 
     regs.bp = 0xdead;
     for (uint16_t& upper : regs.upper)
         upper = 0xbad0;
-    regs.flags = uint16_t((regs.flags & ~model::kCarryFlag) | (carry ? model::kCarryFlag : 0) |
-                          model::kDirectionFlag);
+    regs.flags = uint16_t((regs.flags & ~dos_layout::kCarryFlag) |
+                          (carry ? dos_layout::kCarryFlag : 0) | dos_layout::kDirectionFlag);
 }

@@ -38,7 +38,7 @@ model::Registers own_registers(uint16_t ax = 0) {
 }
 
 bool carry(const model::Registers& regs) {
-    return (regs.flags & model::kCarryFlag) != 0;
+    return (regs.flags & dos_layout::kCarryFlag) != 0;
 }
 
 constexpr uint32_t kSegmentBytes = 0x10000;

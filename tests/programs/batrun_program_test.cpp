@@ -213,7 +213,7 @@ TEST(BatrunProgram, Exec_FailedLoadNamesThePathAndEndsWithTheError) {
         EXPECT_EQ(at_exit.ds, psp);
         EXPECT_LE(at_exit.sp, block_bytes);
         EXPECT_EQ(at_exit.upper[7], 0) << "upper half of ESP";
-        EXPECT_EQ(at_exit.flags & model::kDirectionFlag, 0);
+        EXPECT_EQ(at_exit.flags & dos_layout::kDirectionFlag, 0);
     }
 }
 

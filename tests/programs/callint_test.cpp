@@ -1,5 +1,6 @@
 // The general interrupt routine and the mouse reset in real mode, against handlers that leave
 // the CPU in disorder.
+#include "dos_layout/dos_layout.h"
 #include "program_run.h"
 #include "tests/interrupt_answer.h"
 
@@ -58,7 +59,7 @@ TEST(SoftwareInterruptProgram, CarryAndRecord) {
         EXPECT_EQ(run->out(), c.result + ":" + record(psp, c.ax));
         EXPECT_EQ(seen.regs.ds, psp);
         EXPECT_EQ(seen.regs.es, psp);
-        EXPECT_EQ(seen.regs.flags & model::kCarryFlag, 0) << "carry cleared before INT";
+        EXPECT_EQ(seen.regs.flags & dos_layout::kCarryFlag, 0) << "carry cleared before INT";
     }
 }
 

@@ -2,6 +2,7 @@
 // INT would have them, and the model's interrupt issued.
 #include "tests/software_interrupt/software_interrupt.h"
 
+#include "dos_layout/dos_layout.h"
 #include "model/machine.h"
 #include "platform/services.h"
 
@@ -29,7 +30,7 @@ bool software_interrupt(uint8_t number, CpuRegisters& regs) {
     regs[Index::kDi] = cpu.di;
     regs[Index::kDs] = own_segment;
     regs[Index::kEs] = cpu.es;
-    return (cpu.flags & model::kCarryFlag) != 0;
+    return (cpu.flags & dos_layout::kCarryFlag) != 0;
 }
 
 } // namespace platform

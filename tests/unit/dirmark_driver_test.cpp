@@ -7,6 +7,7 @@
 
 #include "dirmark/store.h"
 #include "dirmark_machine.h"
+#include "dos_layout/dos_layout.h"
 #include "host_machine.h"
 #include "tests/case_name.h"
 
@@ -112,7 +113,7 @@ TEST(DirmarkDriverPathLimit, Run_LongestDirectoryStringOrStatus3) {
         DirmarkMachine host(dirmark_test::plain_layout(8));
         model::Machine& machine = host.machine;
         machine.install_handler(0x21, [&machine, length](model::Registers& regs) {
-            regs.flags &= uint16_t(~model::kCarryFlag);
+            regs.flags &= uint16_t(~dos_layout::kCarryFlag);
             switch (regs.ax >> 8) {
             case 0x19:
                 regs.ax = uint16_t((regs.ax & 0xFF00) | machine.dos().current_drive());
@@ -128,7 +129,7 @@ TEST(DirmarkDriverPathLimit, Run_LongestDirectoryStringOrStatus3) {
                 const model::ResizeAnswer answer = machine.dos().resize_block(regs.es, regs.bx);
                 regs.bx = answer.paragraphs;
                 if (answer.error != 0) {
-                    regs.flags |= model::kCarryFlag;
+                    regs.flags |= dos_layout::kCarryFlag;
                     regs.ax = answer.error;
                 }
                 break;

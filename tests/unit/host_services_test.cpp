@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](model::Machine& m) {
                                   m.install_handler(0x21, [](model::Registers& regs) {
                                       regs.ax = uint16_t(regs.cx - 1);
-                                      regs.flags &= uint16_t(~model::kCarryFlag);
+                                      regs.flags &= uint16_t(~dos_layout::kCarryFlag);
                                   });
                               },
                               4, "", ""},

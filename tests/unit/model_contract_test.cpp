@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "dos_layout/dos_layout.h"
 #include "model/machine.h"
 #include "tests/case_name.h"
 
@@ -88,8 +89,9 @@ std::string differences(const model::Registers& before, const model::Registers& 
     // Each status flag by itself: a change that misses one of them shows.
     for (const auto& [bit, name] : kStatusFlagNames)
         note((before.flags ^ after.flags) & bit, name);
-    note((before.flags ^ after.flags) & model::kDirectionFlag, "DF");
-    note((before.flags ^ after.flags) & uint16_t(~(0x08D5 | model::kDirectionFlag)), "other flags");
+    note((before.flags ^ after.flags) & dos_layout::kDirectionFlag, "DF");
+    note((before.flags ^ after.flags) & uint16_t(~(0x08D5 | dos_layout::kDirectionFlag)),
+         "other flags");
     return names;
 }
 

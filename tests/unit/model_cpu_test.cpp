@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dos_layout/dos_layout.h"
 #include "model/hex.h"
 #include "model/loader.h"
 #include "model/machine.h"
@@ -357,10 +358,12 @@ TEST(Cpu, Interrupt_PushesFlagsCsAndIpAndClearsIf) {
         ASSERT_EQ(result.ending, Ending::kInt20) << result.message;
         EXPECT_EQ(seen.ax, 0x010B) << "IP";
         EXPECT_EQ(seen.cx, machine.dos().program_psp()) << "CS";
-        EXPECT_EQ(seen.dx, c.high_flags | model::kInterruptFlag | model::kCarryFlag | 0x0002)
+        EXPECT_EQ(seen.dx,
+                  c.high_flags | dos_layout::kInterruptFlag | dos_layout::kCarryFlag | 0x0002)
             << "FLAGS";
-        EXPECT_EQ(seen.bx & model::kInterruptFlag, 0) << "IF in the handler";
-        EXPECT_EQ(seen.flags & model::kInterruptFlag, model::kInterruptFlag) << "IF after the IRET";
+        EXPECT_EQ(seen.bx & dos_layout::kInterruptFlag, 0) << "IF in the handler";
+        EXPECT_EQ(seen.flags & dos_layout::kInterruptFlag, dos_layout::kInterruptFlag)
+            << "IF after the IRET";
         EXPECT_TRUE(machine.records().stray_writes.empty());
     }
 }
@@ -392,7 +395,7 @@ TEST(Cpu, Interrupt_RegistersTravelBothWays) {
             regs.fs = 0x4545;
             regs.gs = 0x4646;
             regs.upper[3] = 0xBEEF; // EDX
-            regs.flags |= model::kCarryFlag | model::kDirectionFlag;
+            regs.flags |= dos_layout::kCarryFlag | dos_layout::kDirectionFlag;
         } else {
             machine.dos().terminate(0);
         }
@@ -422,7 +425,7 @@ TEST(Cpu, Interrupt_RegistersTravelBothWays) {
     EXPECT_EQ(calls[1].fs, 0x4545);
     EXPECT_EQ(calls[1].gs, 0x4646);
     EXPECT_EQ(calls[1].upper[3], 0xBEEF);
-    EXPECT_EQ(calls[1].flags & model::kDirectionFlag, model::kDirectionFlag);
+    EXPECT_EQ(calls[1].flags & dos_layout::kDirectionFlag, dos_layout::kDirectionFlag);
 }
 
 TEST(Cpu, Write_OutsideTheBlockIsStrayUnlessAllowed) {

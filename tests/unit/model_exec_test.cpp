@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dos_layout/dos_layout.h"
 #include "model/machine.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST(Exec, LoadAndExecute_RecordsTheRequestAndRunsTheChild) {
     };
     model::Machine machine(config);
     model::Registers regs = request_in(machine);
-    regs.flags = model::kCarryFlag;
+    regs.flags = dos_layout::kCarryFlag;
     machine.issue_without_cpu(0x21, regs);
 
     ASSERT_EQ(machine.records().exec_requests.size(), 1u);
@@ -51,7 +52,7 @@ TEST(Exec, LoadAndExecute_RecordsTheRequestAndRunsTheChild) {
     EXPECT_EQ(request.fcb2, "second fcb area!");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].path, request.path);
-    EXPECT_EQ(regs.flags & model::kCarryFlag, 0) << "a child that ran clears carry";
+    EXPECT_EQ(regs.flags & dos_layout::kCarryFlag, 0) << "a child that ran clears carry";
 }
 
 TEST(Exec, LoadAndExecute_FailsWithTheChosenError) {
@@ -63,7 +64,7 @@ TEST(Exec, LoadAndExecute_FailsWithTheChosenError) {
         model::Machine machine(config);
         model::Registers regs = request_in(machine);
         machine.issue_without_cpu(0x21, regs);
-        EXPECT_NE(regs.flags & model::kCarryFlag, 0) << "error " << error;
+        EXPECT_NE(regs.flags & dos_layout::kCarryFlag, 0) << "error " << error;
         EXPECT_EQ(regs.ax, error);
         EXPECT_FALSE(ran) << "error " << error;
         EXPECT_EQ(machine.records().exec_requests.size(), 1u) << "error " << error;
@@ -92,7 +93,7 @@ TEST(Exec, LoadAndExecute_LeavesEveryRegisterButCsIpChanged) {
             EXPECT_NE(after.*field, before.*field) << "register field " << &field - changed;
         for (int i = 0; i < 8; ++i)
             EXPECT_NE(after.upper[i], before.upper[i]) << "upper half " << i;
-        EXPECT_NE(after.flags & model::kDirectionFlag, 0);
+        EXPECT_NE(after.flags & dos_layout::kDirectionFlag, 0);
         if (error == 0) {
             EXPECT_NE(after.ax, before.ax);
         }

@@ -242,7 +242,7 @@ Registers filled(uint16_t data_segment) {
     regs.ss = data_segment;
     regs.cs = data_segment;
     regs.ip = 0x0102;
-    regs.flags = 0x0202 | model::kCarryFlag;
+    regs.flags = 0x0202 | dos_layout::kCarryFlag;
     regs.fs = 0xF5F5;
     regs.gs = 0x6565;
     for (uint16_t i = 0; i < 8; ++i)
@@ -288,10 +288,10 @@ struct RegisterCase {
 };
 
 void clear_carry(Registers& regs) {
-    regs.flags &= uint16_t(~model::kCarryFlag);
+    regs.flags &= uint16_t(~dos_layout::kCarryFlag);
 }
 void set_carry(Registers& regs) {
-    regs.flags |= model::kCarryFlag;
+    regs.flags |= dos_layout::kCarryFlag;
 }
 auto dos(uint8_t major) {
     return [major](Config& config) { config.dos_major = major; };
@@ -493,9 +493,9 @@ std::string worst_dos_changes(const Registers& plain, const Registers& worst) {
     for (size_t i = 0; i < std::size(words); ++i)
         note(word_names[i], plain.*words[i] != worst.*words[i]);
     const uint16_t flags = plain.flags ^ worst.flags;
-    note("CF", flags & model::kCarryFlag);
-    note("DF", flags & model::kDirectionFlag);
-    note("status", flags & ~(model::kCarryFlag | model::kDirectionFlag));
+    note("CF", flags & dos_layout::kCarryFlag);
+    note("DF", flags & dos_layout::kDirectionFlag);
+    note("status", flags & ~(dos_layout::kCarryFlag | dos_layout::kDirectionFlag));
     note("upper", !std::equal(std::begin(plain.upper), std::end(plain.upper), worst.upper));
     return names;
 }
@@ -621,7 +621,7 @@ TEST_P(DosCurrentDirectory, CurrentDirectory_BufferMustBeTheProgramsAll64Bytes) 
 
     machine.issue_without_cpu(0x21, regs);
 
-    EXPECT_EQ(regs.flags & model::kCarryFlag, 0);
+    EXPECT_EQ(regs.flags & dos_layout::kCarryFlag, 0);
     EXPECT_EQ(machine.memory().read_bytes(buffer, uint32_t(test.text.size())), test.text);
     const auto& strays = machine.records().stray_writes;
     ASSERT_EQ(strays.size(), test.stray ? 1u : 0u);
@@ -712,11 +712,11 @@ TEST_P(DosResize, Resize_JoinsFreeBlocksAndAnswersAsDosDoes) {
     const model::Block before = model::read_block(machine.memory(), uint16_t(test.segment - 1));
     model::Registers regs = registers(0x4A00, test.paragraphs);
     regs.es = test.segment;
-    regs.flags = model::kCarryFlag; // success must clear it
+    regs.flags = dos_layout::kCarryFlag; // success must clear it
 
     machine.issue_without_cpu(0x21, regs);
 
-    EXPECT_EQ((regs.flags & model::kCarryFlag) != 0, test.error != 0);
+    EXPECT_EQ((regs.flags & dos_layout::kCarryFlag) != 0, test.error != 0);
     if (test.error != 0) {
         EXPECT_EQ(regs.ax, test.error);
     }
@@ -790,7 +790,7 @@ TEST(Dos, Resize_ChainPastSegmentFFFFh) {
 
         machine.issue_without_cpu(0x21, regs);
 
-        EXPECT_EQ((regs.flags & model::kCarryFlag) != 0, c.error != 0);
+        EXPECT_EQ((regs.flags & dos_layout::kCarryFlag) != 0, c.error != 0);
         if (c.error != 0) {
             EXPECT_EQ(regs.ax, c.error);
         }

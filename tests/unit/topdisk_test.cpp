@@ -1,5 +1,5 @@
-// The last-drive selector on the host: the count, one select per drive number, and its main
-// routine's texts.
+// The last-drive selector on the host: the count, one select per drive number, the letter the
+// last drive goes by, and the texts it writes.
 #include "topdisk/topdisk.h"
 
 #include <gtest/gtest.h>
@@ -25,21 +25,18 @@ void PrintTo(const DriveCase& c, std::ostream* os) {
 
 class TopdiskDrives : public testing::TestWithParam<DriveCase> {};
 
-TEST_P(TopdiskDrives, SelectEachDrive_LeavesTheHighestValidOneCurrent) {
+// With /Q, so that the drives are all the run does.
+TEST_P(TopdiskDrives, Run_LeavesTheHighestValidOneCurrent) {
     const DriveCase& c = GetParam();
     model::MachineConfig config;
     config.current_drive = c.current;
     config.drive_letters = c.letters;
     config.valid_drives = c.valid;
-    HostMachine host{config};
+    config.drive_map = {}; // no drive with a second letter: nothing selected after the loop
+    HostMachine host{config, " /Q"};
 
-    const uint8_t count = topdisk::drive_count();
-    EXPECT_EQ(count, c.letters);
-    EXPECT_EQ(host.machine.records().selected_disks, std::vector<uint8_t>{c.current})
-        << "the count comes from selecting the current drive";
-    EXPECT_EQ(host.machine.dos().current_drive(), c.current);
-
-    topdisk::select_each_drive(count);
+    EXPECT_EQ(topdisk::run(), topdisk::kDone);
+    // The count from selecting the current drive, then each drive number below it.
     std::vector<uint8_t> selects = {c.current};
     for (unsigned drive = 0; drive < c.letters; ++drive)
         selects.push_back(uint8_t(drive));
@@ -104,17 +101,15 @@ using topdisk_test::DriveMapCase;
 class TopdiskDriveMaps : public testing::TestWithParam<DriveMapCase> {};
 
 // On the DOS as measured and on the worst DOS the register contract allows.
-TEST_P(TopdiskDriveMaps, LeaveNoPhantomCurrent_SelectsTheLetterTheDriveGoesBy) {
+TEST_P(TopdiskDriveMaps, Run_EndsOnTheLetterTheDriveGoesBy) {
     const DriveMapCase& c = GetParam();
     for (const uint32_t changes : {0u, model::kEveryChange}) {
         SCOPED_TRACE(changes == 0 ? "plain DOS" : "worst DOS");
         model::MachineConfig config = topdisk_test::machine_with(c);
         config.contract_changes = changes;
-        HostMachine host{config};
+        HostMachine host{config, " /Q"};
 
-        topdisk::select_each_drive(topdisk::drive_count());
-        EXPECT_EQ(host.machine.dos().current_drive(), c.ended_on) << "the loop's own result";
-        topdisk::leave_no_phantom_current();
+        EXPECT_EQ(topdisk::run(), topdisk::kDone);
         EXPECT_EQ(host.machine.records().selected_disks, topdisk_test::selects_for(c));
         EXPECT_EQ(host.machine.dos().current_drive(), c.last);
     }
