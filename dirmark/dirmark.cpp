@@ -73,7 +73,7 @@ int16_t run() {
         platform::write_text(platform::kStandardOutput, kHelp);
         return kStored;
     }
-    if (option != platform::kNoWord && (option | 0x20) != 'q') {
+    if (platform::refuses(option)) {
         platform::report_unknown_argument(kRefusal);
         return kUnknownArgument;
     }

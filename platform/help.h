@@ -22,6 +22,12 @@ inline bool asks_for_help() {
     return first_option() == '?';
 }
 
+// For a tool whose only options are /? and /Q: true when `option`, as first_option() answers,
+// is neither no word nor /Q (either case), so the tool refuses it.
+inline bool refuses(char option) {
+    return option != kNoWord && (option | 0x20) != 'q';
+}
+
 // Writes `text` (`length` bytes: the tool's name and ": unknown argument") and the command tail as
 // typed, which begins with the blank DOS keeps before the first word, on standard error as one
 // line: the message of a tool that takes no argument but its options. Overwrites the process

@@ -73,7 +73,7 @@ int16_t run() {
         platform::display_string(kHelp);
         return kDone;
     }
-    if (option != platform::kNoWord && (option | 0x20) != 'q') {
+    if (platform::refuses(option)) {
         platform::report_unknown_argument(kRefusal);
         return kUnknownArgument;
     }
